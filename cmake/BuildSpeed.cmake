@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What makes a cold build cheap. Each speed-up is used where the machine has it and can be
 # switched off; none is required.
 include(CheckLinkerFlag)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # lumetra_copy_beside(<target> <file> <producer>): copies <file> into the folder of the executable
 # <target>, where the program looks for its data files, keeping its name. <producer> is the target
 # that makes the file, or "" for a file of the source tree. One copy rule serves every target of a

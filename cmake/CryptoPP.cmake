@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Crypto++ (Blowfish and RIPEMD-256 of the enciphered EEPROM blocks and files, AES-GCM of the
 # protected secrets) comes from its static archive where Debian ships one. As a shared library
 # it cost every start about 7 ms: each of its 30,000 symbol relocations, most of them slots of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The install step (`cmake --install <build> --prefix <dir>`): the programs, the libraries with
 # their headers, pkg-config and CMake package files, the data files, the udev rule and the
 # desktop's entries, in the GNU layout that cmake/InstallLayout.cmake sets. The Debian packages

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the install step puts things: the GNU layout below the prefix. Included before the
 # targets, which need the data folder's place relative to the programs.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers that give every library, test, benchmark and fuzz target the same shape.
 
 set(LUMETRA_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/include)

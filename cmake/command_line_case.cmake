@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One run of a program from its command line, as a user types it: cmake -DPROGRAM=<file>
 # -DARGS=<arguments joined with |> [-DFULL_OUTPUT=ON|-DCLOSED_OUTPUT=ON] -DEXIT=<code> [-DERROR=<regex>]
 # [-DOUTPUT=<regex>] -P this file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application of a fuzz target that needs widgets, made on the first input. It lives as long
 // as the process, as in the program, and goes in an exit handler registered right after it was
 // made, so that it is freed before the globals Qt made for it. Every question gets "no" and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input of a fuzz target as a file, for readers that take only a file name. The files live
 // in one temporary folder per process, removed at exit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays seed corpora through a fuzz target's entry point, so the ordinary test build runs
 // every seed under its own compiler and sanitizers: fuzz_seed_replay <file or folder>...
 // A seed that breaks the target crashes this program as it would crash the fuzzer.

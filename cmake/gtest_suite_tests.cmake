@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by CTest as it loads the tests of a build folder: lists a GoogleTest program's suites and
 # gives each one test, one process running every case of the suite, named "<program>:<suite>"
 # (two programs may have suites of the same name). The caller sets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop with measured data, written in-process: the application's demo oscilloscope with two
 // channels shown in a graph measures continuously, and once its first record is in, the desktop
 // is saved with that record while the instrument measures, as File > Save would. Opened with

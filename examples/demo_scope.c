@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Measures one block with a demo oscilloscope through libkorvex-hw: lists the
  * demo models, creates and opens a Tavrin QV6 demo, gives each channel a sine
  * of its own frequency, measures 10000 samples at 1 MS/s on a rising edge of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measurement templates for the demo oscilloscope, written in-process by the window's own desktop
 // writer into the folder where the program looks for them, so that File > Load measurement
 // template offers them: the template window lists them (all of them compatible with the demo

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measurement templates for the demo oscilloscope of two channels, written by the window's own
 // desktop writer: each shows the demo's signals in its own way and carries the toolbar limits
 // that hold while it is loaded (its "TINI" settings).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The examples' texts: those of the resource file beside them, or the built-in English ones
 // without it, and the unit texts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's first road, in a console: a demo oscilloscope with two channels measures
 // once, and a value table connected to both channels prints its measurements as the clipboard
 // would take them.

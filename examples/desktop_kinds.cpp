@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktops of the kinds a user keeps, written in-process as File > Save writes them, for the
 // check that a desktop saved by one build loads in the next and saves to the same bytes:
 //

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Shows what the libraries offer: version, processor, memory, SHA-256, UUIDs,
  * the expressions given on the command line, and a synthetic 16-bit
  * acquisition measured with libkorvex-m on libkorvex-tp's pool. */

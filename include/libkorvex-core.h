@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-core: processor features, memory size, SHA-256, UUIDs,
  * RIFF chunk files and the numeric expression parser. */
 #ifndef LIBKORVEX_CORE_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-hw: the hardware library. Exports return their value and leave a
  * status in a per-thread "last status" that the caller reads afterwards. */
 #ifndef LIBKORVEX_HW_H

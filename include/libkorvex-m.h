@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-m: sample-buffer mathematics with processor-specific kernels. */
 #ifndef LIBKORVEX_M_H
 #define LIBKORVEX_M_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-nw: the network library under the hardware library's network
  * instruments. It keeps TCP connections to instrument servers, carries
  * messages on them and listens for the servers' discovery announcements.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-tp: tasks on pools of worker threads, with one default pool
  * sized to the processor. */
 #ifndef LIBKORVEX_TP_H

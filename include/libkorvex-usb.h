@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-usb: the instruments' USB devices with hot plug, device access,
  * data streams and firmware loaders. */
 #ifndef LIBKORVEX_USB_H

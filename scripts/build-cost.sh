@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints what a build's steps cost: the total of their times and the most expensive ones, read
 # from the build folder's .ninja_log (the last run of each step counts).
 #   scripts/build-cost.sh [build folder] [rows]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds one build tree: build.sh <build-dir> [cmake options...] [-- targets...]
 # Without "--", everything the configuration holds is built; a "--" with no targets after it only
 # configures.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that the application's areas depend on one another only in their order of building.
 
     check-area-order.py <app folder>

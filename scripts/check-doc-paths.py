@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that every file, folder and name a document gives in backticks exists in the tree.
 
     check-doc-paths.py <root> <document>...

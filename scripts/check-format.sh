@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that C and C++ files keep the layout of .clang-format.
 #
 #     check-format.sh [<file>...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that a folder of the application declares no hook table.
 
     check-hook-tables.py <folder>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The builds besides the main one, each checked cheaply:
 #  - the layout of every C and C++ file (scripts/check-format.sh, a few seconds);
 #  - a configure with CMake's default generator, Unix Makefiles, building every target made by a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a while:
 # fuzz.sh [seconds per target, default 120; 0 runs the committed seeds only] [target name filter]
 # Only the targets that run are built. Each prints one line: its runs, inputs per second and

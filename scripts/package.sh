@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages, as a Debian maintainer does, from packaging/debian: the libraries by
 # soname (libkorvex-core0.17 ...), libkorvex-usb-udev, libkorvex-dev and lumetra, in out/package/
 # (or the folder given as the first argument), with the build's log. dpkg-buildpackage builds in

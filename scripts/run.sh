@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds Lumetra and runs the main demonstration: a desktop
 # with a measured record of the demo oscilloscope, opened in the main window beside the demo's
 # measurement templates; without a display, converted in a console run to data files, a graph

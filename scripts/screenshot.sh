@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's picture: the main window with the demo desktop's instrument measuring,
 # shown on a virtual X display and saved as docs/main-window.png (a few colours, so it stays
 # small). Needs the packages xvfb, xdotool and imagemagick beside the main command's set-up.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds everything and runs every test: the libraries, the
 # examples and the benchmarks in a release build, everything under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the threaded tests of the arrays, the task system and the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Item-by-item comparison of two raw sample buffers of one element type.
 
 #include "arrays/element_types.h"

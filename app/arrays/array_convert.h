@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion of raw sample buffers between element types with a gain and an offset:
 // y = x * gain + offset, multiplication first, each step rounded on its own. Integer outputs take
 // Round(y) in their width (low-order bytes kept, nothing clipped); a NaN or a value outside the

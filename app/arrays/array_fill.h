@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling raw sample buffers with a constant or a linear ramp. Integer items take Round of the
 // value (low-order bytes kept; NaN or a value outside the signed 64-bit range raises EInvalidOp);
 // element types without a numeric fill are left untouched.

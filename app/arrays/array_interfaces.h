@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The array of the whole application: one element type, a signed 64-bit index range Low..High,
 // item access, raw access through an accessor, slices that share the root's storage, shifted
 // views and append of touching slices. Every interface result is counted for the caller.

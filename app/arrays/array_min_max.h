@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Minimum and maximum of raw sample buffers, found by the math library. An empty buffer gives 0
 // without calling it; element types without a search give 0. Float results that are asked for
 // as integers are rounded (NaN raises EInvalidOp).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routines on whole arrays: equality and order, conversion with a gain and an offset, explicit
 // copies that take the references their items hold, fills, minimum and maximum, text forms,
 // one item as a variant, trimming of repeated items and element type tests. They work on the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shifted view: the items of a source array under an index range moved by a fixed offset
 // (view index i shows source index i + offset). It holds no storage: reads and the accessor go
 // to the source, and a slice of the view is a shifted view of the source's slice. Each view is

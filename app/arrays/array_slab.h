@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arrays made by the hundred for one result, such as each decoded message's data bytes and
 // acknowledge bits, placed side by side in one block of memory: making one costs no allocation
 // of its own, and letting it go no return to the heap. Each array still lives as long as its

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Definitions of the array templates; included only where they are instantiated.
 
 #include "arrays/array_shift.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text forms of byte and 16-bit Boolean buffers, items joined by single blanks. A null buffer or
 // a count of 0 or less gives the empty text.
 

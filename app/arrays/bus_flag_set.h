@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of a bus record's flag bits as every reader shows them: a record's flag set, in bit
 // order (TBusFlagName). Each record's header gives its flags with it (app/arrays/bus_records/).
 

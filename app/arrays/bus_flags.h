@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every bus record's header (app/arrays/bus_records/), each with the record's struct, fields and
 // flag set, for a reader of several records' flags; records.h adds the position records and the
 // record list.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the flag bits and packed sub-fields of the decoded bus frames mean: validity, the
 // J1939 and CANopen views of CAN identifiers, acknowledges of I2C transfers and the values of
 // SENT serial messages. Pure reads of one record; none allocates or fails. "Available"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole description of a bus record, which the record's header gives beside its struct
 // (app/arrays/bus_records/): the name and identifier that files keep, the class name of its
 // arrays, its fields and the names of its flags. The record list, KX_FOR_EACH_BUS_RECORD

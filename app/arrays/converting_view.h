@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layers under every converting view: an array of one element type shown as another, item
 // i computed from source item i when it is read. A view takes its source's range, is the root
 // of a tree of its own, and binds each of its slices to the matching slice of the source.

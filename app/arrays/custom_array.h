@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base arrays: a slice-tree node with an element type (TCustomArrayNew) and its typed form
 // (TCustomArrayNewT<T>), which answers everything but item access and raw access. Explicit
 // arrays and views fill in GetItem and GetAccessor.

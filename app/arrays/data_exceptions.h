@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The errors of the data layer: data routines, workers and decoders raise the EKXData family,
 // the arrays raise the EKXArray branch. Callers catch by class.
 

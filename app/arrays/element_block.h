@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The storage block of an explicit array: a contiguous, zero-initialised run of elements with an
 // owner count. Handing a block to an array shares it (element writes are seen by every owner);
 // resizing a shared block first gives the resizer its own copy. Interface references inside

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls a typed kernel for a number element type: f(T{}) with the host type whose raw layout
 // the element type has; false for every other element type.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts that text views make of array elements: numbers in the program's number format,
 // Booleans as "True"/"False", enumeration values by identifier, interfaces by address, records
 // field by field.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-byte element type of every sample array, its constant tables and the pure rules
 // that reason about element types (widening, common type, smallest type for a range).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explicit array: the one array kind that holds samples of its own. The root of a tree owns
 // the block; its slices read and write the root's block under the tree's read lock and take a
 // copy of the values they reach when the root dies. The accessor is the only way to hold the

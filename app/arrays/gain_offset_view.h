@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gain/offset views: raw instrument samples read as physical values, item i = raw item i *
 // gain + offset as a 32-bit or 64-bit float, without copying the raw array. Their explicit copy
 // is filled in one pass by the math library's kernels. Code that works on raw samples reaches

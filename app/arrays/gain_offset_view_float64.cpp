@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 64-bit float gain/offset views.
 #include "arrays/gain_offset_view_templates.h"
 

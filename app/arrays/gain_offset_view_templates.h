@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gain/offset view class, one per raw element type and output precision; included by the
 // files that instantiate it.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host type of each element type code, and the descriptors that map host types to codes
 // and to record descriptions.
 

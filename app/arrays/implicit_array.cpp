@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The implicit base for its element types and the constant, alternating and linear kinds.
 #include "arrays/array_templates.h"
 #include "arrays/implicit_array_kinds.h"

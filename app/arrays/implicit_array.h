@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every array that computes its items instead of storing them: constant,
 // alternating and linear arrays and the converting views. Items are computed on each read;
 // whoever wants the samples as memory (an accessor, a data address, GetExplicit) gets an

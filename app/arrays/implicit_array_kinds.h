@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The implicit arrays with parameters: every item one value (constant), two values by the
 // parity of the index (alternating), and start + index * delta (linear). Workers publish their
 // flag arrays as constant and alternating two-byte Booleans; the data model's x axis is linear.

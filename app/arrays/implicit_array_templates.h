@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Definitions of TCustomArrayImplicit; included only where it is instantiated.
 
 #include "arrays/implicit_array.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factory of arrays by element type code: new zero-filled (or, for a maker that writes
 // every element, unset) explicit arrays, arrays filled by a
 // byte copy of raw memory, and new arrays of the same kind as a given one.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binding of the math library: it is started with the first kernel that needs it and stopped
 // when the application ends; the MinMax overloads forward to its typed exports unchanged.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The named explicit arrays of position and bus-message records. Each behaves exactly like the
 // explicit array of its record; only its class name (shown in error messages, the bus records'
 // from their descriptions) is its own, and its slices are of the same class. The float sections

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A field of a record description: where it lies in the element and how it reads. Light on
 // purpose: every bus record's header gives its field table with it.
 

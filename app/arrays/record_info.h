@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record descriptions: name, identifier, element size, fields (with offsets of the element
 // layout) and, for a bus message, the names of its flags, of every record that arrays hold. They
 // take the place of a registered type library; everything that reads record fields generically

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-layout records that arrays hold as elements: index and section positions and the
 // decoded bus messages, each of which its header describes whole. Every field starts at a
 // multiple of min(its alignment, 4), so interface references may lie on 4-byte boundaries; files,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader/writer lock that one slice tree of arrays shares. One 32-bit counter holds the
 // write levels (units of 65536) and the read locks; fast paths are single atomic operations, and
 // a thread that finds the lock taken retries briefly before it sleeps on one of two events. The

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rounding of samples to integers: to the nearest signed 64-bit integer, ties to even; a narrower
 // item keeps the low-order bytes and nothing is clipped. Floating-point traps are masked on this
 // platform, so a NaN or a value outside the signed 64-bit range is caught here and raised as the

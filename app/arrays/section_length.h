@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number of samples a section spans.
 
 #include "arrays/records.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node of a slice tree, which every array is. The root owns the storage; slices name
 // sub-ranges (or, as kin slices, neighbouring ranges) of it and are found or created on demand,
 // so asking twice for one range gives one node. Parent, sibling and child links keep nothing

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text views: any array read as texts, item i being the text of source item i, made when it is
 // read; the explicit text array is made only when raw data is asked for.
 

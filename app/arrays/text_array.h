@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Explicit arrays and shifted views of texts; instantiated apart from the other element types.
 
 #include "arrays/array_shift.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element of text arrays: one counted reference to an immutable UTF-16 text, one pointer
 // wide; the empty text is the null reference. Text arrays report element type vtUndefined (text
 // has no element type code) and are recognised by their element type descriptor, "string".

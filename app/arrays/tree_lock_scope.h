@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds a slice tree's read or write lock for a scope, releasing the very lock object that was
 // acquired (the tree may get another lock meanwhile when its root dies).
 

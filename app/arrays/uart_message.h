@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packing and reading of the UART data word and its flags word. Decoders write words through
 // UARTMessageSetData; every consumer reads them through these helpers instead of the bits.
 

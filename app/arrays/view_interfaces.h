@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What arrays that compute their items answer besides IArrayNew: the explicit copy of an
 // implicit array, the parameters of the constant, alternating and linear kinds, and the raw
 // array, gain and offset of a gain/offset view.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter branch counts of an instrument that offers ADC spur compensation; the EMI
 // analysis passes them to the library's compensation.
 

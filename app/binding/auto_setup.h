@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic setup of an oscilloscope while it measures: each new data set of the trigger
 // channel adjusts the ranges (through the channels' auto ranging), the sample frequency, the
 // record length, the trigger time-out, level and hysteresis for the next measurement. A single

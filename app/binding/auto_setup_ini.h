@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic set-up's defaults in INI section "AutoSetup": which settings it adjusts and how
 // long it may measure. The one reading and writing of these keys, for start-up, the defaults'
 // saving and the settings page.

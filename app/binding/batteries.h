@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The battery of an instrument over the library, of one member of a combined instrument, and
 // of the combination. Nothing is cached: every read asks the library.
 

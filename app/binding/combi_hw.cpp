@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Membership of a combined instrument: adding members in number order with the combination's
 // settings, their wrapper channels, demo coupler and coupling boards; removing them when they
 // go away; the cooperation mode, the clock master and the stored form.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several whole instruments measuring as one: one channel list made of the members' channels in
 // member order, one pair of settings planes merged from the members' settings, one trigger and,
 // per measurement cycle, one time axis that every channel shares. Members are held in ascending

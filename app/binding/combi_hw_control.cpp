@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control settings of a combined instrument: its pace and initialisation state are those of
 // the first member that offers control settings; initialising reaches every member. Its connection
 // test is written into every member and answered by one remembered member's connection test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of a combined instrument: values merged from the members' settings, writes
 // distributed to the members, and the rules that decide which of the members' changes the
 // combination reports.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists a combined instrument offers in place of its members': sample frequencies derived
 // from the lowest maximum of the members, resolutions every member offers, and the position
 // code of a value within such a list.

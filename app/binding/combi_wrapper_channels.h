@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channels of a combined instrument: each wraps one channel of a member with its own number
 // in the combination. Settings, probe gain and data are the member channel's; changes of the
 // member channel are raised again by the wrapper, and so is its connection test, which the

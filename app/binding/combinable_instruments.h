@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How instruments can be combined into one, and which of them belong together: demo
 // instruments, instruments whose coupling boards are cabled into one chain, library instruments
 // the library combines itself, and loose instruments.

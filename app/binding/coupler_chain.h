@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configuration of the chain of coupling boards of a combined instrument: their order along the
 // cable found by driving the device-detect lines, then LEDs, one bus resistor, one set of
 // pull-ups, the clock output and the members' clock sources.

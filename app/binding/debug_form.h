@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service window of an instrument's debug values: view, edit, step, save to an INI file and
 // load back. Every change goes to the instrument, and the value it took is shown.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the demo members of a combined instrument measure as one: one start time, the earliest
 // trigger moment of all members, and one timer that has every member deliver its data for that
 // moment once all of them have reported new data, a start or a stop.

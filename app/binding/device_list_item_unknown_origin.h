@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device-list item of an instrument object that no searcher found (a demo instrument, one
 // taken out of a combination, one loaded from a file): it only describes the object it holds
 // and can never open one; once its object closes, the item goes.

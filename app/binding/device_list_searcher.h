@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware library's instruments in the application's device list. The searcher mirrors the
 // library's list: each library callback only posts to the searcher's hidden window, whose
 // procedure adds, removes and updates one item per instrument and kind on the main thread. An

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the instrument of a device-list entry is: on this computer, simulated, or behind a
 // network instrument server. A server's wrapper caches its identity and abilities and turns its
 // events into multicast events on the main thread; one wrapper exists per server for the run.

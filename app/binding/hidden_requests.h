@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One wrapper per service request that the library answers through korvex_hw_object_io. The
 // debug-value requests raise ELibKorvexError when refused; every other wrapper answers a refusal
 // with a neutral value, so that instruments and servers that lack a request lack the feature.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The coupling board of a combined instrument: a 16-bit port expander at address 39 on the
 // instrument's I2C bus. Port 0 drives five LEDs and the pull-up, clock-output and bus-resistor
 // switches; port 1 carries the two device-detect lines that chain neighbouring boards, two

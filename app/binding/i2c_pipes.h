@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Channels to single device addresses on instruments' I2C buses. One process-wide manager hands
 // out at most one pipe per bus and address, and when a bus goes away tells the holders of its
 // pipes to drop them.

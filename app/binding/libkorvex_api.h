@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one table through which the application calls libkorvex-hw. Every entry points at the
 // library's own function; tests replace single entries where the library has no answer yet
 // and put them back with TLibKorvexApiOverride. A library function the application needs gets

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel of a hardware-library instrument: named after its member in a combined
 // instrument, answering the raw value range and reachability of its range maximum from the
 // library, which the data download needs, and on demo devices offering and storing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated signal of a library demo channel: its properties, items and stored form.
 #include "binding/libkorvex_channel.h"
 

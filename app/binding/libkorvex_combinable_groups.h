@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware-library instruments that the library itself may join into one combined
 // instrument.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function generator whose settings the first channel of a library demo instrument may
 // follow: by default the generator of the same demo device, so that what the generator puts out
 // can be measured.

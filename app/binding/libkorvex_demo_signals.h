@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated signals of the library's demo channels: the application's enumeration and its
 // map to the library's codes, which do not follow the enumeration's order.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One read of a finished measurement from the library into the arrays of a download list. The
 // job holds references to the list and its arrays, whose data pointers it keeps locked, so that
 // a read given up by its instrument, or outliving it, still writes only into live memory; the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device list opens a hardware generator by its path ("/LibKorvex/Gen" and the serial
 // number) through the creator that the generator's area installs at start-up; the binding
 // itself has no generator class.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope of the hardware library, single or combined: the valid instrument over one
 // library handle. Library events arrive on the library's thread and only post a message to the
 // instrument's hidden window; everything else runs on the main thread. Settings go to the device

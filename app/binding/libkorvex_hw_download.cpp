@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement download of the library oscilloscope: the finished record is read, on the
 // main thread or by a background read, straight into locked arrays, and each enabled channel
 // gets a data set with its raw range, scaling and clipping flags.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings of the library oscilloscope: the translation of changed settings into the library's
 // set calls in a fixed order, the applied values written back, the verifications asked of the
 // library, and the defaults per product.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vocabulary every part of the binding shares: the library's error, the status check that
 // raises it, opening a device by serial number, the library's values as texts and codes, and
 // the switches of the INI section "LibKorvex".

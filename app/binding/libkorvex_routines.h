@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's flat conventions as the application's own types: the counted start and stop,
 // UTF-8 texts and arrays copied by two calls, packed dates and version records.
 

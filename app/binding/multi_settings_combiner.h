@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One settings face for several settings objects: the callbacks of a settings object its user
 // builds, writing into every referenced object and reading from the first. Steers the current
 // and next planes of an instrument at once.

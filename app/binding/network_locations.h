@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's list of network instrument servers by address, each with its own connect flag,
 // kept in the INI section "Network device locations" and mirrored into the library's server
 // list through three hooks.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal dialogs that ask the user for a password or for a new one; their fields echo "*".
 // They go through the dialog presenter.
 

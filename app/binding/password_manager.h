@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application-wide store of passwords by identifier, in memory only, and the two events
 // through which the user is asked for a password or a new one. Callers decide what is cached.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A trigger output of the instrument model bound to a trigger output of the library. What the
 // device accepted is read back only when the index is set again.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classes that give the elements of decoded bus frames their columns and script access:
 // element translators, registered by key (element type code, enumeration type name or bus
 // message record), each key with its classes in registration order; and element proxies, in

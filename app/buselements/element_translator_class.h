@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class reference of an element translator: the registries and the grid's stored column
 // settings find a translator class by its name and its class GUID, and make instances of it.
 

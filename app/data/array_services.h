@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The array routines the data model works with, and the checks that keep 64-bit index ranges
 // from being folded into the 32-bit counts of the array routines.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mapping indexes between a data set and a deeper base (the sub base) through index and section
 // bases, range sections and cutting data together with its base, and a few routines of the same
 // family. A bound of INT64_MIN is unset: it takes the set's own first or last index.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a newly arrived block continues the block held before it: same stream position,
 // compatible samples and an axis that goes on where the previous one stopped.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delivering samples in a requested element type with any scaling folded in (nested data is
 // flattened into one array), and packing nested one-sample results into plain data.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting data sets to a range of samples: the array becomes a slice (no copy), the part flags
 // tell whether the piece continues or ends a stream, and the base is cut to the positions the
 // kept samples occupy or replaced by a range section over it. Also cuts by x values and the

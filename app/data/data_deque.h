@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small double-ended queue of data sets that holds a reference to every queued set; a null
 // set is queued as an entry too.
 

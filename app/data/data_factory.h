@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The builder of every changed copy of a data set: made from a set (or empty), it takes every
 // part of the set into its fields, lets the caller change them, and builds a new set whose class
 // follows from its switches. A scaled set is taken apart into plain data plus gain and offset;

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Part flags and part kinds of data sets, the index-kind code of index and section arrays, and
 // sections: a range section (one section over a base that is not itself one) denotes a range
 // of positions of its base.

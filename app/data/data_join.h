@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting consecutive parts of a record back together: appending slices that already touch in
 // one storage (no copy), joining sets whose index ranges touch or overlap, and concatenation
 // into a new or pre-allocated array, carried through the whole base chain. A buffer with spare

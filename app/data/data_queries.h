@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first layer of the data routines: the base chain, typing tests, plain (unscaled) data,
 // units, value ranges, resolution, scaling, object copies and equality of data sets. A null set
 // is a legal value everywhere and means no data; a routine that changes nothing returns the

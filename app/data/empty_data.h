@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared default linear base and the constructors of empty data sets; every empty set
 // carries the final flag alone.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The positions of the local maxima (mode 0) or minima (any other mode) of numeric data, with an
 // optional hysteresis in the units of the data: an index set (vtIndex32 when the data's index
 // range fits 32 bits, else vtIndex64) over the data's base, one entry per extreme in ascending

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measured-data sets: a typed sample array over a base (the x axis, itself a data set), 32 bits
 // of flags and a time stamp; numeric sets add unit and resolution, and linear, ranged and scaled
 // sets add their behaviour. A set never changes once its first reference has left its builder;

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns data whose base holds explicit positions (index or section data) into data that lies
 // directly on the x axis: every covered position gets its sample's value, every other position
 // of the output the fill value (given in the data's units).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which positions of a sub base a data set covers, which sample (possibly deep inside nested
 // data) lies at a base position, and cutting possibly nested data to a range of base positions.
 // Ranges are TSection64 values; the empty range is 0..-1.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks the leaves of nested data (the elements that are not nested themselves) in order,
 // forwards or backwards, handing each leaf out with the scaling of every scaled level above it
 // applied. A plain data set is a tree with one leaf: the set itself.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Accumulates the arriving parts of one input: parts that continue each other are concatenated
 // (in place in a pre-allocated buffer where possible); parts that cannot be joined become
 // further elements of nested data, folded into a tree as deep as the parts require.

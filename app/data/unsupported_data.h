@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Unsupported data.": how the data routines word an element type they cannot handle. The error
 // keeps its class (callers catch by class) and the type in its fields.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes values of numeric data, read one by one through GetValue, scaled and converted to an
 // element type, into a raw buffer: integers rounded to nearest (ties to even) keeping the low
 // bits of the 64-bit result, floats converted.

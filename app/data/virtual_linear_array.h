@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computed x axis of linear data sets: item i is Start + i x Delta for the absolute index i,
 // over almost the whole signed 64-bit index range, so that every index a data set uses lies in
 // it. Slices are nodes of the same class; only slices whose extent fits a 32-bit count can be

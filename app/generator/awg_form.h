@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator's control window: its values as seven-segment rows beside a preview of the output,
 // between two toolbars that the user lays out, with the colour schemes, letter keys that open
 // the value dialogs, and a measured signal or a file dropped on it as the arbitrary waveform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches a generator window from the keyboard and from drags and drops.
 #include "generator/awg_form.h"
 

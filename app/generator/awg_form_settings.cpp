@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator window's settings pages and what their changes do to the window.
 #include "generator/awg_form.h"
 

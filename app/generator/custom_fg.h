@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every function generator: a device whose whole state is its numbered settings
 // (fg_settings.h). Every access passes the extensions' hooks around the device's own
 // DoGetCurrent/DoSetCurrent; collected changes reach the extensions, then the handlers.

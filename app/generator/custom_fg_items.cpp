@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface items of a generator: its settings published to menus, toolbars and property
 // panels, each only when the device can set it, and kept in step with the settings' changes.
 #include "generator/custom_fg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator saved as its "AWG " container (identity, window placement, settings, waveform)
 // and the waveform taken from a stored generator, a stored source or a WAVE file.
 #include "generator/custom_fg.h"

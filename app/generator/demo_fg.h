@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A function generator without hardware: it behaves like one of the built-in models (record,
 // validation, bursts ended by the burst timer) and drives nothing. The settings previews and
 // the demo instrument use it.

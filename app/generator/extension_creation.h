@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extensions a concrete generator gets from its capability record.
 
 class TValidFGKXData;

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-point forms of generator settings: a setting holds value * 2^bits as a signed 64-bit
 // integer, rounded to the nearest integer with ties to even.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a generator model can do: its capability record (an INI text with the section
 // "Generator"), parsed into limits, and the native support masks that follow from them.
 // Frequencies are hertz * 2^24, voltages volts * 2^32; per-mode arrays are indexed by

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of a function generator: every property is one numbered 64-bit setting in fixed
 // point (fg_fixed_point.h). Typed setters ignore the device's answer; typed getters give 0, or
 // the first enumeration value, when a read fails.

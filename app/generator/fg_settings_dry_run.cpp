@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dry runs of the value properties: the value in the property's unit goes to fixed point, the
 // device answers what it would make of it, and the answer comes back in the property's unit.
 #include "generator/fg_fixed_point.h"

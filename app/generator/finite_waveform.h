@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one rule for every way a waveform reaches a generator: samples that are not finite
 // numbers are refused, and the generator keeps what it had.
 

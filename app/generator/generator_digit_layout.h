@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a generator value row lays out its digits: enough integer digits for the larger end of the
 // range, a sign digit when the negative end needs as many, the decimals the value asks for, and,
 // where unit prefixes are allowed, the value shown in its engineering group (12 345 Hz as

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body of a generator window: a column of value rows, one per numeric setting the generator
 // publishes, in descending category order, beside a graph that previews the generator's output.
 // The frame follows the generator's settings and goes unbound when the generator goes away.

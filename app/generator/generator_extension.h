@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a generator extension sees of its generator: every setting access, before and after the
 // device, and the collected changes. What it produces is recomputed by Update: at once, or after
 // a quiet second of the delay timer, and never while an update hold is open.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency sweep of a data-fed generator: one whole sweep of sine, triangle or square,
 // linear or logarithmic, computed in the background as an arbitrary waveform and played in
 // sample-frequency mode. The end frequency is corrected to a whole number of periods, so the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator window's file commands: load (always asking), reload (the remembered file and
 // chunk), save (asking once), save as, and save as with the file sent by e-mail.
 

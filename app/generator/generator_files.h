@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and saving a generator's settings and waveform: object and settings files (a chunk of
 // them chosen in a tree preview), WAVE files and Pravix ".DAT" data files, with the file type the
 // user chose last remembered across runs.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waveform a generator puts out, computed for its display: standard waveforms come from a
 // test-signal source, the arbitrary waveform from the generator's own data through a gain and
 // offset; either is clipped to the generator's output window. Nothing is measured.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator value as an instrument display: a caption tag on the left, a seven-segment value
 // whose digits the user steps, and a large unit with its SI prefix on the right, in the colours
 // of the generator colour scheme.

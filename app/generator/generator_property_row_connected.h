@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator value row bound to one property: it shows the value with digits laid out for the
 // property's range, and turns the display's step requests into writes that always move the value
 // when the device can move at all. Where the generator answers dry runs, the row searches the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step of a value row that always moves: when the device answers a requested value with the
 // present one (the step is finer than its resolution), the row looks for the nearest value beyond
 // the present one in the requested direction that the device does take.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data workers run on the application's task pool: the task keeps its worker for its life and
 // computes on a pool thread; the result is read in the ready handlers. A profile worker checks
 // for a forced cancel between its blocks.

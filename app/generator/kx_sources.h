@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources of the signal graph whose data is a data set handed to them from outside, with the
 // bridge that still serves sinks reading the older sample buffer; TSrcArbitrary shows a
 // generator's arbitrary waveform in the generator display's preview.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function generator of a real instrument through the hardware library: its capability
 // record is what the device reports, its checks ask the library what the instrument would set,
 // and accepted changes go to the instrument at once in a safe order (output off first, on last,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The accepted changes of a hardware generator, written to the instrument in an order that keeps
 // it safe: stop, output off, then the waveform and the signal settings, output on and start last.
 #include "generator/libkorvex_fg.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption tag of a generator value row: its text on a rounded rectangle, sized to the text.
 // A tag that can be clicked takes the keyboard focus from the Tab key, shows it with a dotted
 // outline, and takes Return and Enter as a click.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits a frequency sweep's data keeps to: samples per period and the largest data length.
 
 #include <cstdint>

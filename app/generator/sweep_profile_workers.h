@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instantaneous frequency of a sweep as data on a given time base, one value per output
 // sample: a ramp (linear data, nothing stored) or an exponential profile (stored samples). With
 // a length, only that piece of the base is produced, flagged as continuing the previous piece

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator with triggers: its own trigger, the trigger inputs that can start it and the
 // trigger outputs it drives, their settings published as items and their reads and writes
 // routed to numbered operations. Index -1 is the generator's own trigger, FChannelCount + k

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator model every concrete generator derives from: a complete copy of its generator
 // and trigger settings in memory, a capability record (fg_limits.h) that says what the model can
 // do, every read answered from the copy, every write checked against the record and the present

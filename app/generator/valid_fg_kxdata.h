@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-fed generator every concrete generator derives from: the user's arbitrary waveform is
 // any data set, and the data handed to the device are derived from it (or from a waveform an
 // extension computes) by normalising to peak 1, expanding to a linear base, resampling to a length

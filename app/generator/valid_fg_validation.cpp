@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the validated generator accepts a write: the checks before the value is stored, the
 // clipping rules, and the dependent values that follow each change.
 #include "generator/valid_fg.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a graph distributes its vertical scales over the plot height. A scale's bounds are
 // relative: (lo, hi) shows its range in the band from -lo/(hi-lo) to (1-lo)/(hi-lo) of the height,
 // counted from the bottom, so (0, 1) is the whole height and (-1, 1) its upper half.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base scales under time, spectrum and bin graphs: each collects its full range from the
 // spans of its sources after every burst of changes that can move them, and counts the sample
 // steps the range holds.

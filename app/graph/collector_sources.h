@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source joining a time graph whose traces record through a data collector may be recorded the
 // same way: through a collector of the same record length, an existing one or a copy.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text comments on a graph: small note panels that the user moves and sizes, with a red handle
 // at the bottom edge from which the graph takes a drag. A comment keeps its text once per
 // language and shows that of the current one. The chunk form is a 'RIFF'/'COMM' container with

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arrows of a graph's comments: each runs from its comment's centre to a point of the plot
 // that is kept in relative coordinates, so that it follows zoom, scrolling and resizing.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handlers of the comment edit dialog's controls: its two buttons sit 4 pixels apart around
 // the middle of their panel, and the text is selected for typing over when the dialog opens.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal editor of a comment's text: a memo over a panel with OK and Cancel, opened at the
 // comment's place on the screen and kept inside the desktop.
 

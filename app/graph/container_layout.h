@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometry of a scale container: the spaces its scales keep, where their tabs lie, and which
 // scale a press selects. Rectangles name the first pixel beyond their right and bottom edges.
 

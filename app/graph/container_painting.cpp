@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a scale container paints its frame and its tabs coloured by the scales' sources.
 
 #include <QPainter>

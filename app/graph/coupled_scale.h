@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's axis scale coupled to its traces: a source-bound scale that carries one trigger
 // symbol for each channel trigger among the sources it shows and takes a dropped symbol by
 // copying its trigger to the channel it shows.

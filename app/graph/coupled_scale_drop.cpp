@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a value axis takes when something is dropped on it: signal objects, a trigger symbol, or
 // another scale of the same graph.
 

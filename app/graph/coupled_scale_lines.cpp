@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The coupled scale's lines: connecting and disconnecting them, waiting for an axis source,
 // and the full range and unit that follow their sources.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A coupled scale in decibels: logarithmic converters the graph makes stand between the scale's
 // plain sources and their lines, and go again when the scale becomes linear.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zooming and panning a coupled scale with the mouse, with snapping while a drag runs.
 
 #include "graph/coupled_scale.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value axis's part of the shared scale menu: per-trace items, arrangements, extracting,
 // deleting and copying traces into references, the axis type and the scale's own items.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip of trigger-level symbols along the coupled scale's edge next to the graph.
 
 #include "graph/coupled_scale.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the caption box of a graph cursor lies around its anchor point.
 
 #include <QRect>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of dragging a graph's cursors and comment arrows with the mouse, and the
 // pointer shape over them, kept apart from the widgets so that it can be checked case by case.
 // Positions are relative (0..1); pixels are client coordinates of the graph.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window-less view of a value table: prints the table with its cursor positions into a
 // rectangle of the graph's picture or page, and reports every change of the table that alters
 // that picture through one event.

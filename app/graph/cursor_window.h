@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor value window of time, frequency and bin graphs: a tool window around one value
 // table. The table fills the measurement list itself; the window adds the tool bars that choose
 // the measurements, a context menu on the list, the base information (cursor positions, their

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two cursor value windows share: their tool bars, the icons they take from the shared
 // image lists, the height that follows their rows, and the stored window rectangle.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor value window of XY graphs: for every XY trace the X values at the vertical cursors
 // and the Y values at the horizontal cursors, computed from each source's value range, the
 // visible part of its scale and the cursor positions. It keeps its own list of traces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XY cursor value window on a page: its list as a framed text grid scaled into a rectangle.
 
 #include "graph/cursor_window_xy.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The axis beside a graph: a full range (MinVal..MaxVal in Unit_) and a visible window inside it
 // (Bounds, fractions of the full range, or of its logarithmic distance), mapped on a linear or
 // logarithmic axis. Labels go on a choice of the grid's division positions, written in one of

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cropping the data collectors that the source scales of a scale container show.
 
 class TScaleContainer;

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Docking of child widgets by alignment, as the graph view lays out its graphs, split panels and
 // splitters: top and bottom children take their height across the free area, left and right
 // ones their width down it, in child order, and a client child fills what is left.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing helpers of the graph: the warning symbol (a triangle with an exclamation mark) and its
 // hit region, text at an angle, and point, rectangle and matrix routines for shapes drawn
 // through a 2-D affine transform.

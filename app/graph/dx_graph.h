@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A graph of the graph view: it lists itself with its view while it lives, carries its number
 // and selection, lists its traces and paints them over its grid, legend and cursors.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's action manager, the handlers of its actions and its context menu.
 
 #include "coregui/resources/small_controls.h"

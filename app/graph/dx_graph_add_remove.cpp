@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toggling sources in a graph, and copying the processing objects of another graph that feed
 // traces taken over from it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source whose values the base scale shows as angles: its data changes redraw the angle
 // labels, and the partitions of the block that computes it give the angle step.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's axis layouts: its vertical scales placed in bands of the plot height.
 
 #include "coregui/resources/small_controls.h"

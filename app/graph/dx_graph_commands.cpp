@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handlers of the graph's display and clipboard commands and the usage traces they leave.
 
 #include "core/resources/kx_strings.h"

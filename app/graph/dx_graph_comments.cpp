@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comments on a graph: text boxes placed by their centre in relative coordinates, their arrows
 // to points of the plot, their menus and editor, their chunks, and event marks.
 

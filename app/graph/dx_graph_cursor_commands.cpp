@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handlers of the graph's cursor, zoom and data commands and the usage traces they leave.
 
 #include "core/resources/text_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cursor positions turned into values for the value window, the scroll bar and the base scale;
 // snapping to sample steps; angles between the phase cursors or from an angle source.
 

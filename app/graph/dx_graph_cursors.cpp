@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's cursor pairs: showing, hiding, resetting and snapping them, and converting between
 // relative positions and points of the plotting area.
 

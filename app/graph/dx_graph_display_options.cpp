@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's display options: its controls shown or hidden, and the zero line at the time 0 of
 // a time graph's base axis.
 

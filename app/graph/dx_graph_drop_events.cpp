@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a graph takes from a drag: signal objects become traces, a comment of its own gets an
 // arrow to the drop point, and scale tabs change sides or come over from another graph. Drags
 // over the side containers reach the graph, which counts them as that side.

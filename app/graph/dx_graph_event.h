@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a graph reports to its listeners, with itself as the first argument.
 
 #include <cstdint>

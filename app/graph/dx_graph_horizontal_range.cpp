@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The visible horizontal range of a graph: the range scroll bar and the base scale follow each
 // other, and with Shift a scroll or zoom of one graph goes to every graph of its type in the view.
 

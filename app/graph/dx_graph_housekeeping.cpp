@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Emptying and resetting a graph, and moving it out of its view: into a window of its own, back,
 // or away.
 

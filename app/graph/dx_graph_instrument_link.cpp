@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument and the angle source a graph follows from its traces: one instrument whose
 // channels the traces show gives the scroll bar its pre-trigger marker, one source in degrees
 // gives the phase cursors their angles.

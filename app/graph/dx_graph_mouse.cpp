@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse and keys over a graph: the rubber band that zooms or makes a new graph, the right
 // button's menus and pan, the wheel's zoom and vertical scroll, and Esc. Dragging cursors and
 // arrow ends is in dx_graph_mouse_drags.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging a graph's cursors and the ends of its comment arrows with the left button, and the
 // pointer shape over the cursors.
 

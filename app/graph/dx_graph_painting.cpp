@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a graph paints: the plotting rectangle, the back buffer and its holds, the underlay under
 // the traces, and the cursors drawn over them by exclusive or.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A graph saved as one chunk container and loaded from it: its place, settings, scale
 // containers, comments, cursors, value window, phase-cursor settings and, through a signal
 // group, its lines with the objects the graph made to feed them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a graph: the whole graph rendered into a rectangle of any painter (a printer page, the
 // print preview, an image), every part measured for that painter and drawn from the data in the
 // colours of an appearance, without the screen's buffers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // References: frozen copies of a graph's traces. A memory hold the graph makes takes the copied
 // trace's sources, a new trace shows the hold's outputs on the same scales, and a button on the
 // reference tool bar takes a new snapshot.

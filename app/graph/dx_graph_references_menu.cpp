@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The references menu: which traces of the graph can be copied into a reference.
 
 #include "core/resources/kx_strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's scale containers: the value scales it places in them, and the widths of the side
 // containers, where an empty side opposite a filled one keeps a narrow strip for the bottom scale's tab,
 // and the hint of a container that holds value scales.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scale tabs dropped on a graph: a side scale of this graph changes sides; a value scale of
 // another graph is copied here with its traces (their processing objects copied along) and moved
 // unless Ctrl is held.

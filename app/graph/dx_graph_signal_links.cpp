@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What links a graph to the signal graph: the proxy sink that stands for it, the traces made
 // for sources connected to that proxy, the phase-cursor settings object it registers and the
 // value table of its cursors.

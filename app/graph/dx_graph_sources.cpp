@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting sources into a graph: one trace per source on a value scale of the side asked for,
 // XY traces of two sources, and the entries that choose the graph type and the side.
 

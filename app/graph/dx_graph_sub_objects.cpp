@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The objects a graph made for itself in the signal graph, and the reference buttons that follow
 // the memory holds among them.
 

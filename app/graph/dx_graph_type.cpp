@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph type and what keeps the graph consistent with it: which sources it takes, the base
 // scale of time, frequency and bin graphs, the update bracket and the switches into and out of XY.
 

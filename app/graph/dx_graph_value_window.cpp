@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's value window: a table of standard measurements of its traces between the cursors,
 // shown in a floating window that keeps its place and measurements for the next opening, or
 // embedded in the plot.

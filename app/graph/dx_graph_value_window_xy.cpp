@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value window of XY graphs: a window with its own table of the cursor values of every XY
 // trace, which keeps its place and measurements for the next opening.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a graph lives (its view or a window of its own) and the commands that follow from it.
 
 #include "coregui/resources/small_controls.h"

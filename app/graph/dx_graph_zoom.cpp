@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom stack of a graph: rectangles zoom the horizontal range (the scroll bar, or in XY
 // graphs the graph's own range and its bottom scales) and the vertical one with its side scales.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool dialogs' view of a graph. The graph is asked for at every call, since a dialog may
 // outlive it; without one every call does nothing.
 

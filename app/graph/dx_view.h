@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window that holds graphs: it divides its client area among them with nested split panels
 // and splitters, keeps the list of its graphs (also those moved into windows of their own) and
 // the selected one, and offers keyboard actions that select graphs.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs an event handler's work so that no exception leaves the handler: a failure is shown
 // through the message presenter and the widget goes on.
 

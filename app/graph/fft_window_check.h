@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak and harmonic marks rely on a spectrum whose window leaks little: switching them on offers to
 // give the spectrum block behind a trace the Nuttall window.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icons of a graph's actions: each action keeps the index of its image in the view's graph
 // toolbar images, so its icon can be drawn again at another icon size.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actions through which every command to one graph runs, and the graph's context menu that
 // shows them. The graph's action manager owns the actions.
 

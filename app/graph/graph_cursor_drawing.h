@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graph cursors on screen: the pixel of a cursor line inside the plotting area, and the line and
 // caption box drawn with an exclusive-or pen, so that drawing a line twice removes it.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measuring cursors of a graph: what the graph view needs to draw and hit them. They draw
 // nothing themselves and announce changes, so the view can erase the old look and draw the new.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application-wide graph options of INI section "GraphGeneral", read once at start-up and
 // changed by the graph settings page. The base scales' switch for references is beside them in
 // base_scales.h.

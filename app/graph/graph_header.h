@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A graph's header line inside its top panel: on the left the main tool bar and the tool bar of
 // reference buttons, on the right the window tool bar and the graph's number. The tool bars are
 // filled once, when the graph's window first appears.

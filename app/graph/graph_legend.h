@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legend of a graph: one row per trace with its marker or colour square and its caption.
 // Hidden traces keep their row empty, so rows stay with their traces.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in appearance schemes and the current appearances for screen, printing and saved
 // images; every new graph takes the screen appearance.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The appearance of one graph (colours, legend and markers, smooth drawing, grid, scale and
 // comment settings), or, without a graph, of an appearance scheme.
 

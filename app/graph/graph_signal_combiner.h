@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group through which a graph saves and loads its traces and the processing objects between
 // them as one; it keeps a link to the graph's proxy sink that goes when the proxy goes.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record by which a graph hands a source's samples to the trace drawing.
 
 #include "graph/drawarrays/draw_list.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graticule of a plot area: relative positions of the major lines (which the scales also
 // take as label positions) and of the minor dots, for linear, logarithmic and angle divisions,
 // their pixels in the plot rectangle, and the shaded cycles of phase axes.

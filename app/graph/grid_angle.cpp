@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The divisions of a phase axis: a major line wherever the angle enters another cycle, jumps or
 // turns, shaded bands for alternate cycles, and minor dots between the lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid on screen (single pixels) and on paper (short dashes).
 
 #include <QPainter>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Captions of a graph's traces: a logarithmic converter that the graph made for an axis is shown
 // under the name of the signal it converts.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu pictures of traces: a rounded square in the trace's colour.
 
 #include "coregui/routines/colour_routines.h"

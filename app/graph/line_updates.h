@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holding and releasing the drawing of all traces of a list at once.
 
 #include "core/objects/interfaces.h"

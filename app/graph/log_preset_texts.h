@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface texts of the decibel presets, as the converter's own property shows them.
 
 #include "signals/signal_enums.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base scale's click: the measurement-time popup over the instruments behind its sources.
 #include <QMouseEvent>
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scroll bar along the bottom of a graph: its track is the whole record, its slider the
 // visible part (Min..Max, fractions 0..1). It scrolls, zooms, marks the cursors, carries the
 // pre-trigger marker and offers the record's sampling menus.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text kept once per user-interface language, each tagged with its language identifier (such
 // as 1033), with one language active; the chunk form is a 'RIFF'/'MLTX' container with one child
 // per text whose ID is the language as a little-endian 32-bit number and whose data is the text

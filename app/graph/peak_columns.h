@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the peak and harmonic marks of a spectrum or a time trace go: the pixel column of each
 // sample of the visible part, the local maxima (one per column), the fundamental and its
 // harmonics, and which labels fit beside each other. No drawing here.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak and harmonic marks of a trace of 64-bit float samples: a leader line from the trace up
 // to a common baseline and a box turned by 45° with the value and its frequency or time. Boxes
 // that would overlap are drawn pale or empty; on screen each readable box gets a hint.

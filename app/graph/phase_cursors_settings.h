@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's settings of a graph's phase cursors: the values the two cursors stand for (for
 // example 0 and 720 degrees of a crank-shaft angle), their unit and the partitions between them.
 // The graph sets its base scale's angle step to PartitionSize and its offset to Value1.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The triangle on the range scroll bar that shows where the trigger moment lies in the record
 // (the instrument trigger's PreSamples) and sets it when dragged along the track. It follows the
 // setting and removes itself when the instrument goes or can no longer set the value.

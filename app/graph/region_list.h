@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen regions with a tag each (a hint text or an object under the region), found again by a
 // point: the graph fills the list while it draws and searches it on mouse moves.
 

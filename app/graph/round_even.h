@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rounding of layout and drawing coordinates to whole pixels; halves go to the even neighbour.
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving what a graph's visible traces show between its vertical cursors.
 
 class TDXGraph;

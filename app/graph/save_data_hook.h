@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the graph's "save data" commands reach the save-data formats, which are built in a later
 // area; that area's start-up installs them. Without them saving is not offered.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip at one edge of a graph that holds its axis scales: side by side, or one at a time
 // with a tab per scale coloured by the sources it serves. It keeps the scales' end spaces in line
 // with the plot area, sizes itself to its scales, prints them and saves them as one chunk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a scale paints its labels, end bars and unit text.
 
 #include <QPainter>

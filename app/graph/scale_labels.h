@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which of the grid's division positions get a label, and the number format a range needs.
 // Positions are fractions of the visible window; b and c are where the full range starts and
 // ends inside it, s the least distance between two labels.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu of a graph's value axes. Built once with a fixed skeleton of eight items;
 // before each popup the clicked scale fills in what depends on its traces and appends its own
 // items, and the menu remembers for which scale it did so.

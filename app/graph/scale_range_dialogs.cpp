@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range dialogs of a scale: the visible window and the full range, typed in the scale's own
 // text format (durations, moments or numbers).
 

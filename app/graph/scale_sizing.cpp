@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a scale sizes itself across its length, keeps space at its ends, blinks and takes children.
 
 #include <QContextMenuEvent>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometry of the range scroll bar, apart from the widget: where its buttons and track lie,
 // where the slider stands for a visible window, and which part a point hits.
 

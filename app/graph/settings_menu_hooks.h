@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus of instrument and trigger settings and the trigger properties window belong to the
 // settings windows, which are built later; they install their forms here. Until then the menu
 // builders offer the values of the group's property and the toggle does nothing.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier keys and mouse buttons of a mouse or key event, as one set of flags.
 
 #include <Qt>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Source warning flags: measured data marks samples that reached the lowest (8) or highest (16)
 // raw value of the instrument's range; 32 marks data computed from such data upstream. These
 // routines read the flags of a source, follow its sinks' sources to the channels and name the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sink that stands for a graph in the signal graph: sources connected to it become traces
 // of the graph. This is its least form; the main window's start-up installs the complete one
 // through the factory.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A trace of a graph: the sink that shows its sources in the graph (one source, or in an XY
 // graph Y, X and an optional colour source) against one coupled scale per axis. It keeps its
 // colour, visibility and marks, decides whether to draw at once or to leave it to the graph's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a trace draws itself into its graph: Yt traces from their draw arrays, XY traces through
 // their own image, each new picture replacing the last by exclusive or.
 

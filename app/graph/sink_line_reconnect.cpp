@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a trace changes its sources: a reconnection that swaps one source without the upstream
 // blocks or the scales giving up meanwhile, the scales a loaded trace makes again, and the
 // removal of the processing objects the graph made for a source that leaves.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A panel that the left mouse button moves (pressed in its middle) and resizes (pressed within
 // 5 pixels of an edge or corner), and a label that hands its mouse actions to such a panel.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Captions of sources and traces as graphs show them.
 
 #include "core/objects/kx_object.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scales bound to sources of the signal graph. TSourceSinkScale listens to the changes of its
 // sources in bursts; TSourceScale is a graph's base axis in one domain, which can follow a source
 // that reports a current position while data stream in.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text IDs of the base scales' menus.
 
 #include <cstdint>

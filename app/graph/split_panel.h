@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The split panel of the graph view and its splitter: a panel holds one control, or a first
 // control docked left or top, a 3-pixel splitter after it and a second control filling the rest.
 // The panel keeps the first control's share of its size through resizes.

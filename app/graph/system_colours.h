@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System colours of raised controls, which ToQColor takes from the palette.
 
 #include "coregui/routines/colour_routines.h"

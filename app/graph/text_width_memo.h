@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widths of texts in one font, measured once: a scale measures its labels at every layout
 // step and every paint, and each measurement shapes the whole text.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Durations and moments as the time axes write them.
 
 #include <QString>

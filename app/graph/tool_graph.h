@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tool dialogs of the processing blocks need of a graph: add a trace for a source,
 // switch the text format of the first bottom scale, and show the vertical cursors with the
 // value window and its measurement rows. TDXToolGraph implements it over a graph, and the main

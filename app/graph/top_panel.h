@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A graph's header panel: reports a change of the size that matters for its docking (width
 // when docked sideways or vertical, height otherwise).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clipping marks of a time, frequency or bin trace: the clipped ends of its columns in the
 // warning colour and a warning symbol beside the first of them, whose hint names the channels.
 

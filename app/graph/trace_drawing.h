@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture of a time, frequency or bin trace: one vertical segment per pixel column of its
 // draw list, and point markers along it. Both draw with the painter's pen, so an exclusive-or
 // pen removes what an earlier call with the same arrays drew.

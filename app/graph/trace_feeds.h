@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What feeds a trace: a memory hold (a reference trace), a data collector, and the decibel preset
 // a graph gives a logarithmic converter it makes for a source.
 

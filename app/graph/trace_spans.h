@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column segments of a trace as spans of rows, written straight into the image. Old and New
 // are erased and drawn together: with exclusive or a pixel that both cover would flip twice and
 // keep its colour, so it is not touched; with a copying pen it takes the colour once. The

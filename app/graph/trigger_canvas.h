@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few drawing operations trigger symbols need. Their shadow lines are placed pixel by pixel,
 // so a line-to leaves out its end pixel on every target, as on the canvas they were made for.
 

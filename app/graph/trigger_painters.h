@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painters of trigger symbols. Symbols are drawn in their own coordinates, x across the strip
 // AbsoluteLeft .. AbsoluteLeft + Width that a symbol occupies and y along its scale; SwitchXY
 // exchanges the two for symbols on horizontal scales. The screen painter draws raised 3-D lines

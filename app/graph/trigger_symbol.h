@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small graphic on a channel's axis scale that shows the channel's trigger: its kind, levels
 // and hystereses at the height where they lie on that scale. It follows the trigger settings,
 // the channel and the scale, prints with the graph, and edits the trigger by dragging its lines,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging the lines of a trigger symbol, apart from the widget: which values a press takes
 // along, and what they become when the pointer has moved by d (a fraction of the channel range).
 // A hysteresis never shrinks below 0.001 or changes its sign: pushed further it pushes its

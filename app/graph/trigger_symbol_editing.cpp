@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse, key and menu editing of a trigger symbol.
 
 #include "core/objects/exception.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a trigger symbol shows, apart from the widget: the trigger's kind, levels and hystereses,
 // the band each level spans, the span the symbol covers along its scale and the lines that draw
 // it through a trigger painter.

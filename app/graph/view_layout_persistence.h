@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The split layout of a graph view in a desktop: a "RIFF"/"VWLO" container with the view's own
 // placement and one "RIFF"/"CNTR" container per split panel and splitter, nested as they are.
 // Every control is named by an identifier; graphs store the one of their parent, so that a load

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clipping marks of an XY trace: in the shown part of the record, every sample at the smallest
 // value of a source that reports low clipping, or at the largest of one that reports high
 // clipping, is plotted in the trace colour; in the line styles consecutive marks at the same

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The curve of an XY trace, sample by sample from the raw buffers of its sources: joined
 // points in the line styles, single pixels with dsDot. A colour source colours each segment
 // from the trace's colour table.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the samples of an XY trace land: the shown part of the record and the pixel of every
 // sample, the second source across and the first one up, each through its coupled scale.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of zooming, scrolling and panning a graph, on relative ranges (fractions 0..1 of
 // an axis's full range) and plotting-area pixels, kept apart from the widgets so that it can be
 // checked case by case.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standalone network instruments as the main window drives them: the monitor that watches
 // them and fetches their measurements, the instrument's settings file, its measuring mode and
 // the request that switches a remote instrument between standalone and instrument use. The

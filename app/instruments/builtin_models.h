@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The older instrument models whose capability descriptions are compiled in, with their short
 // and long names.
 

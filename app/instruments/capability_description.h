@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An instrument's capability description: the INI text that states what its kind can do,
 // loaded into a store and read into the limit records. The valid instrument derives from it;
 // it reads the description after its constructor chain, so that its overrides of

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword lists of capability descriptions: sets written as ";"-separated names (bit 0
 // first) and read back without regard to letter case, unknown names skipped. Trigger sources
 // mix channel entries "CH<n>" (exact case) and "ALLCH" with the keywords of further sources.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an instrument kind can do, as read from its capability description. Lists indexed
 // "[mode]" hold one entry per measuring mode (mmStream, mmBlock); lists "per resolution" hold
 // one entry used for every resolution or one per entry of byarResolutions. Frequencies are

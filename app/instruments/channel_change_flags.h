@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a valid channel tells the signal graph when its current settings change or a measurement
 // completes: the source change flags of the changed instrument, channel and trigger settings.
 

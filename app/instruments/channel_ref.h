@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A weak reference to a channel that notices when the channel goes away.
 
 #include "core/objects/object_references.h"

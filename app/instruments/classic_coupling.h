@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The older cable coupling of instruments: whether the coupling connection has a data-OK input
 // and whether it is used. Descendants decide where the choice lives.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application-wide defaults of every instrument's control settings.
 
 #include "coregui/uibase/assignable_component.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the rest of the application steers of an instrument without knowing it: the measuring
 // pace (control settings) and the probe connection test of the instrument and its channels.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control settings of an instrument and the instrument's and channels' connection-test
 // settings. The first two hold no values: the owner's functions answer for them.
 

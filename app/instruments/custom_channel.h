@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The root of every oscilloscope channel: a source of the signal graph that belongs to one
 // instrument and reaches its settings through current and next channel settings, like the
 // instrument's. It adds what only a measuring input has: ranges, coupling, bandwidth, input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel's probe (gain, offset, name and unit) and its auto-range bounds.
 #include "instruments/custom_channel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel in its source container: the source's own chunks, both settings levels, the
 // probe and the auto-range bounds.
 #include "instruments/custom_channel.h"

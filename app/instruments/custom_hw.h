@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The root of every oscilloscope. Its current settings (what the data on screen was measured
 // with) and next settings (what the user edits for the next start) route every read and write
 // into virtual operations, so a descendant decides what a setting is. It owns the channel list,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument's settings objects and the interface items over its next settings.
 #include "instruments/custom_hw.h"
 

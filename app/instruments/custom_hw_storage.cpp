@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument's chunk "INST": identity, settings and its channels, each in its own source
 // container.
 #include "instruments/custom_hw.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the custom instrument and its channels share in their settings objects and interface
 // items.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel that triggers: it owns the channel trigger, whose settings the instrument keeps
 // at the channel's index, shows its next settings as interface items (levels and hystereses in
 // the channel's range and unit) and stores it in the channel's chunk.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument that triggers: it owns the instrument trigger and the lists of trigger inputs
 // and outputs, publishes their next settings as interface items (the channels' trigger items
 // forwarded under the channel's label), stores them in its chunk and routes every trigger

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slightly imperfect raw limits per resolution, coupling and range, as a real instrument's
 // calibration gives them; drawn at random, so they differ from run to run.
 

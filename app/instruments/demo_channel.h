@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel of the demo instrument: it holds the simulated signal (kind, frequency,
 // amplitude, offset, symmetry, phase) and generates each measurement's data with the signal
 // generator in the raw codes and scaling of a real channel, the limits of each range slightly

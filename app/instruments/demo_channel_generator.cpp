@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first demo channel can follow a function generator instead of its own signal.
 #include "instruments/demo_channel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo channel's signal as interface items: what menus and property editors show and set.
 #include "instruments/demo_channel.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enumerator of the one demo device, in the record layout the device searchers read.
 
 #include "instruments/enum_device.h"

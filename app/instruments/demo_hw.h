@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope that exists without hardware: the full settings, validation and triggering
 // of the valid instrument, measuring on a one-shot timer. A model of each channel's signal
 // decides when the trigger fires; the channels then generate their data. Coupled demo

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo instrument's model of a channel's signal on the clock of GetTimeSeconds, and when a
 // channel's trigger condition is first met: crossing times follow exactly from the waveform
 // (arcsine for the sine, linear for the triangle, edges for the square), so no samples are

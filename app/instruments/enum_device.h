@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of device enumerators that instrument classes hand out: a position in a list of
 // FCount device records, moved by Skip and Reset and copied by Clone; descendants hand out the
 // records themselves.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Weak references to an instrument or a channel that notice when it goes away.
 
 #include "core/objects/object_references.h"

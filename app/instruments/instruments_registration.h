@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the instrument model: the display texts of the demo signal's enumerations and the
 // pool of demo instrument numbers, and the demo copies that instruments hand out as their Clone.
 

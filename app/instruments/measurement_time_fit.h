@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting sample frequency and record length to a requested measurement time when neither is
 // fixed: the longest record within the cap whose frequency the instrument reaches, at least
 // 100 samples. Frequencies Hz x 2^24, times s x 2^40.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings a valid instrument remembers per measuring mode, restored when the mode returns,
 // and their stored form ("MSSB", "MSSS"): a count, 16 bytes per element, then the channel and
 // trigger-input counts of the instrument that wrote it (little-endian).

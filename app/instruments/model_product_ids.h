@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The product, hardware product and vendor IDs of the built-in models. An instrument's device
 // kind is its product ID; models made for other firms report the hardware of the maker's own.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The triggers of an instrument and of a channel: typed current and next settings whose values
 // are read and written through the owner's functions.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe presets: the fixed list of named probes (gain, offset, unit, icon) a channel offers
 // in its "Probe" item, filled once at start-up from the "ProbeSetting." switches of the
 // application configuration, and the name of a probe that is no preset.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What sample frequencies an instrument reaches: its main clock divided by an integer within the
 // divider range, after a scaler shift per resolution, up to the highest frequency of the mode
 // (raised by dual- or quad-rate sampling when few channels are enabled), plus listed exceptions

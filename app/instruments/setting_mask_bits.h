@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masks of the settings that several of the valid instrument's setting rules single out, and the
 // way every mask of settings is written: from the settings' names.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rules of single instrument and channel settings that a valid instrument applies on writes:
 // the value checks before any capability, moving onto a list, the record length of streams and
 // the trigger sources that channels join and leave. Frequencies Hz x 2^24.

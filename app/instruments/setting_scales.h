@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scales of the instruments' fixed-point settings.
 
 inline constexpr double kFrequencyScale = 16777216.0;         // Hz x 2^24

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks a valid instrument makes of written values against its capability limits. Each
 // moves the value onto a valid one and answers 0 (unchanged), 1 (moved) or S_LIMITED (limited
 // to a bound). Frequencies Hz x 2^24, times s x 2^40, thresholds A x 2^52.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which settings a valid instrument lets read and write: the masks of each index kind, narrowed
 // by what the capability limits offer, and the trigger settings that matter for a trigger kind.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the valid instrument answers reads of settings that are not plain table values: list
 // entries by index, the position of a range in its list, the write mask in the present state
 // and the clock and bandwidth frequency lists.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The valid instrument's settings: one 64-bit value per setting for the instrument, each channel
 // and each trigger input, of both kinds (instrument and channel settings, trigger settings), at
 // three levels (current, next, device), with the masks the capabilities allow, the bits changed

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A trigger object: the current and next settings of one trigger, stored as "TRCU" and "TRNE"
 // in its owner's chunk. It is aggregated by its owner (instrument, channel or trigger-input
 // list), which answers the interfaces it does not and counts its references. None of these

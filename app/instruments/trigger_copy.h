@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gives one channel the next trigger of another, in the same or another instrument.
 
 #include "signals/settings/trigger_interfaces.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger inputs: additional trigger sources of an instrument (external inputs, generator
 // events), each with its ID, name, use flag and kind, kept in a list that only grows. Their
 // settings live in the instrument's settings table at the input's index.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface items over the next settings of a channel or trigger-input trigger, and their
 // refresh from the settings' pending changes.
 

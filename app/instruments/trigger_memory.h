@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger a valid channel remembers per coupling group and trigger-kind group, so that
 // switching coupling or kind brings back the levels last used with them. Levels are fractions
 // of the range in relative mode and units (volts, amperes, ohms) in absolute mode.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger outputs: instrument connectors that emit a chosen event, kept in a list that only
 // grows, stored as "TOUT" containers in the instrument's chunk.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed trigger settings over the numbered 64-bit settings of the trigger kind: each published
 // property is one setting number, converted between the property's type and its fixed-point
 // value (fractions x 2^52, delays and condition times s x 2^40, the time-out s x 2^32, single

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger kinds, conditions, sources and trigger input and output IDs as texts, and the source
 // bit of a trigger input ID. An unrecognised value gives the text of "undefined" (and false
 // where a flag is returned).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel of a valid instrument. Its settings and trigger settings live in the owner's
 // settings table at the channel's index; the channel adds its connector and input kind from the
 // capability description, its connection-test state, its Earthlock thresholds, the record length

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel of a data-holding instrument: it holds its latest measurement as one data set,
 // an empty set on the instrument's base whenever it has nothing to show, a float copy built on
 // demand for readers of doubles, and rescales held data when probe gain, offset or unit change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The valid instrument's construction from its capability description, the initial values and
 // masks of its settings table, its interfaces, control settings and cloning.
 #include "instruments/valid_hw.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The valid instrument, which every oscilloscope of the application is: its limits come from a
 // capability description, every setting of the instrument, its channels and trigger inputs lives
 // in one settings table at three levels (current, next, device), each write is checked, moved

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encodings and small helpers shared by the valid instrument's source files.
 
 #include "instruments/capability_limits.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-holding instrument: after each completed measurement every channel holds one
 // measured-data set on a time base all channels share, built from the settings the device
 // measured with (the trigger moment is index 0; pre-samples lie before it). Stream records

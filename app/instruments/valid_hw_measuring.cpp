@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The valid instrument's measuring control: starting, restarting and stopping,
 // the one-shot start timer, the measuring cycle with its count, connection tests, the changes
 // handed to the driver and announced to the settings objects, overflow and Earthlock messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the valid instrument stores in its chunk besides its bases' settings: the
 // description ("INI ", instruments of no built-in model), the connection-test interval
 // ("CTIV") and the two mode memories ("MSSB" block, "MSSS" stream). Stored settings are loaded

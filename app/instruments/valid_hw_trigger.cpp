@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger corrections of the valid instrument (the last two Validate steps):
 // trigger availability, kinds and their settings, window levels, hystereses, conditions,
 // sources and Used, and the trigger memory per coupling group and trigger-kind group.

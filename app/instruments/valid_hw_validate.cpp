@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The corrections that follow a written instrument or channel setting (Validate
 // steps 1 to 15): mode switches with their memories, maximum sample frequency and record
 // length, automatic resolution, the measurement time, clock frequencies, coupling and range

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The valid instrument's read and write paths: settings reads from the table, the checks of a
 // written value, storing it, its corrections and the decision to restart.
 #include "instruments/valid_hw.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The popup lists of instrument, channel and trigger settings, one setting (kind) per call,
 // straight into the menu or inside a new submenu. The current value is checked each time the
 // list opens; the list goes away when its object does.

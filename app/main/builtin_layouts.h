@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window module's start: the built-in layouts of the instrument and channel toolbars,
 // then the version stamp and version check of every chunk file.
 

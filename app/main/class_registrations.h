@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up registrations in one place: the graph classes the user can add (with
 // their names, kinds, images, menu groups and capabilities), the names of some blocks' inputs, the bus
 // elements' translators and proxies, the key cipher of data protection and the resampling

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "--help" (or "-h") and "--version", answered on the standard output before anything of the program
 // starts, so that neither needs a display nor reaches a running instance.
 

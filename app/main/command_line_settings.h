@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files named on the command line for the open devices: "-s<n> file" for instrument n,
 // "-sa file" for every instrument and "-s file" (or the first "-l" file of instrument settings)
 // for the first device that asks; "g" in place of "s" for the generators.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a console run writes to the standard error stream is what its user must read: the
 // messages of the run and the program's own warnings. Qt's notices about the display that a
 // console run does not have (windows that cannot be raised or sized there, painting of windows

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog presenter of console runs: nothing waits for a user. Messages go to the standard
 // error stream; a question takes No or Cancel when offered, else OK, and says so beneath its text
 // (remembered answers are applied before a message reaches the presenter): asked whether to

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a stored instrument chunk tells about the instrument that wrote it, so that a missing
 // instrument can be recreated as a demo instrument.
 

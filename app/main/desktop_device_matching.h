@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pairing the instruments and generators stored in a desktop with the open ones. The stored
 // devices rarely match the connected ones exactly, so the pairing runs in passes from the
 // strongest evidence (the serial number) to the weakest (the first free device), and leaves the

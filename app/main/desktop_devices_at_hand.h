@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a desktop's stored instruments and generators are at hand before the search for
 // network instruments ends. The start-up loads such a desktop at once and lets network
 // instruments arrive later; a desktop that names any other device waits for the search, since

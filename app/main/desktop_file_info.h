@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window knows of the last loaded or saved desktop: its file, description and save
 // options, whether it was a measurement template (a "hidden" file, kept out of the recent files
 // and shown by its name only); and the window title built from it.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extra information a desktop carries inside its "DESK" container: title, label, description
 // and web address as multi-language texts (containers "TITL", "LABL", "DESC", "URL "), a picture
 // per language ("PNG "), whether different inputs are required ("DIRQ") and the template

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Restoring a desktop: the "DESK" container of a chunk file with the side panel, instruments,
 // generators, the graph view's layout and graphs, signal objects, their connections and the
 // per-object extras (companions, settings windows, attachments, the object scheme's order).

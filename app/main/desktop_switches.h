@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules for desktop switches and file-taking switches in a parameter set, checked at
 // start-up and for every set that another start hands over.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a desktop: the side panel's view, the open instruments and generators, the live
 // signal objects, the graph area with its graphs, the per-object extras (companions, settings
 // windows, attachments), the object scheme and the connections among everything, all inside one

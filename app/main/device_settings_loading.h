@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Instrument and generator settings from chunk files, the rule that decides whether an
 // instrument measures again after loading, the measurement-template command and the demo
 // generator set up after a template for the demo instrument.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A start with a window needs a display. Without one the window system's layer ends the process
 // while the application object is made (an abort, with its advice to reinstall the program); the
 // guard, alive around that moment, turns the end into one line that says so and names

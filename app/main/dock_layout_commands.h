@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument docks' layouts. The docks' popup commands save a dock's toolbar places for
 // every instrument of its channel count ("InstrumentDockbar <n>"), or reset them to their tag
 // order in row 0 with the saved places erased. The Tools menus' toolbar layouts give the

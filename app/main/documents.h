@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Documents that the program shows with the desktop's default application (manual, quick
 // reference, help), with the errors explained in the words users know from other programs.
 

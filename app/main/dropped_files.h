@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on the main window: settings files, measurement templates, object files, legacy
 // data files and recording indexes are loaded one by one as the Load command would; other files
 // are passed over without a message. Keys that could not be deciphered meanwhile are reported

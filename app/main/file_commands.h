@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's commands for the desktop as a whole: Save, Save as, Save and e-mail, Reload,
 // the recent files, Close; the user presets' loading and saving, and the command line's
 // description switches.

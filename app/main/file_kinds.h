@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling the files apart that the program can load: by extension, and for chunk files by the
 // form type inside them. A file that cannot be opened is of no kind.
 

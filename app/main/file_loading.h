@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading files into the main window: one routine for every file the program knows (chunk
 // files, legacy Pravix settings, recording indexes), the Load command with its chunk-tree
 // dialog, the import of legacy settings and the clearing of the workspace before a whole

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's font configuration and the application's font database, loaded on threads of
 // their own while the start goes on: the configuration's files take milliseconds to read, the
 // database's list of the installed fonts as many, and the main window's first text would wait

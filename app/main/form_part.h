@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State that a part of the main window keeps for the window's lifetime lives in one child object
 // of the window, made on first use and freed with the window.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window follows the device list, the live objects and the graph area: opened
 // instruments go to the instrument arrival; opened generators get their node, their
 // initialisation file, an automatic start when configured and a toolbar button that shows or

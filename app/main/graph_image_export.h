@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A graph saved as a picture file: PNG, BMP, GIF (reduced to a palette of at most 256 colours)
 // and JPEG as bitmaps, and a vector picture (SVG) where the metafile stands. The graph draws
 // itself with its print routine; files are replaced only once the whole picture is written.

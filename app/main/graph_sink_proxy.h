@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sink that stands for a graph in the signal graph, in its complete form: it owns no sources
 // but shows the graph's traces as its sources, asked afresh at every call. Sources of the
 // graph's own processing objects (reference holds, converters) stand in for those objects;

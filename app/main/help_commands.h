@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu's and the instrument-information commands and the application's help and hint
 // handlers. "Check for updates" sends the update check the user asks for
 // (services/updates/update_check.h).

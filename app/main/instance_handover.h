@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over between two starts of the program. The running instance listens on a local
 // socket named after its executable's path and its session, in the user's runtime folder and
 // open to the user alone; both ends refuse a peer that runs as another user. The runtime folder

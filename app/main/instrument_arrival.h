@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window does when an oscilloscope opens or is about to close: tree, scheme and
 // toolbars, the active instrument, a graph of its first channels, its initialisation file and
 // automatic start; the menu of instruments that can still be opened; and the window's reactions

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which open instrument a legacy setting goes to.
 
 #include <cstdint>

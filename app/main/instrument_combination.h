@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Instruments combined into one: each group's members are hidden (whoever shows them lets them
 // go), sorted by serial number and handed to the hardware library, which makes one device of
 // them when it can; otherwise the application combines them itself and lists the combination.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument dock above the graph area: a tab control with one page per open oscilloscope.
 // Each page holds a toolbar dock with the instrument toolbar and one toolbar per channel, filled
 // from the chosen layouts out of the instrument's item pool; instruments with more than six

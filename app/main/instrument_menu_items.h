@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Instrument menu of the main menu: each time it opens, the active instrument's own actions
 // (those of the instrument and its trigger, as its toolbar has them) come first, then the
 // separator and the window's "Instruments..." and "Instrument information...".

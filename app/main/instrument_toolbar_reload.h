@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rebuilding the toolbars of an instrument's dock from another layout, out of the instrument's
 // item pool: the instrument toolbar (tag 0), or the channel toolbars (tag n > 0, the items of
 // channel n - 1) in the dock and on every page of its channel tabs.

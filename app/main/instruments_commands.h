@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Instruments command, which shows the instrument manager window beside the main window,
 // and the Select language command. While the manager window is open, the window's device opener
 // stays quiet.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files of the older Pravix software (".SET", ".GEG", ".DAT" with a ".GEG" beside it):
 // a whole legacy setting replaces the workspace on an instrument of its channel count, or is
 // applied to the instruments the device switches name.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libraries' own start-ups need no display: the USB library's device monitoring and the
 // Fourier transforms' back end (FFTW, opened with all its symbols bound) start on a thread of
 // their own while the application object connects to the window system, instead of one after

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pieces every loader of the main window shares: the application status held at loading
 // for one scope, and the test for a container chunk of a type.
 

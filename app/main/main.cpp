@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lumetra: the measuring application for oscilloscopes and function generators.
 
 #include "main/app_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's actions: caption, image, shortcut, tag and initial state of each, created in
 // one fixed order. Each action is named after its field ("FAcLoad"; arrays get the index
 // appended), carries its tag and image index as the properties "tag" and "imageIndex", and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's smaller commands and services, joined to the window: the placement switch,
 // reference switches, dropped files, notification bars and the standalone-instruments monitor
 // with its lock.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's main window: menus and the seven main toolbars in one top area, the
 // instrument tabs, the side panel with the object tree and scheme, the graph area and the
 // status bar. It restores and saves its layout in the shared INI store, takes the parameters

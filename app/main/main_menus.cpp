@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The composition of the main menu, the main toolbars, the recording-index toolbar and the main
 // dock's popup from the main actions.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the main window takes keys as shortcuts: the left and right arrow keys belong to the
 // active window when that is a tool window; the process-wide action lists come first; a space
 // bar that no action claims marks an event in every graph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's deferred start-up (messages 1223 and 1224), the handling of every new
 // parameter set (1123), the two small deferred questions (1125, 1127) and the shut-down.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool dialogs of the processing blocks put their traces into the window's first graph.
 
 class TLMSMainForm;

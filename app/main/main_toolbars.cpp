@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows and positions of the seven main toolbars in the top area, kept in section
 // "Main toolbars": per toolbar its visibility (named like the toolbar), " position" and " row".
 

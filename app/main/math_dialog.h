@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small math dialog: two channels of an instrument and an operation between them ("+", "-",
 // "×", "÷") make a new math channel, shown on a graph. The dialog closes when its instrument goes.
 

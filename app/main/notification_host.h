@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the host of notification bars: the update offers, the instruments' notices
 // and whatever else shows a bar stand at the very top of the window.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Selected objects in files and on the clipboard: saving them as an object file (one object's own
 // container, or an "OBGP" group with their connections), loading settings from a file into them,
 // copying them to the clipboard as the bytes of such a file (settings only) and pasting them back

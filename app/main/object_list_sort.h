@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ordering objects along the signal flow, for the Sort entry of the add-object menu: instruments
 // first, then source containers and sources, then sinks and processing blocks, then anything else,
 // function generators last; each object taken is followed at once, depth first, by what it feeds.

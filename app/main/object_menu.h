@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands on the objects selected in the object tree, the object scheme and
 // on instrument toolbar labels: the UI-item provider that offers them (edit form, sources to the
 // active graph, trigger properties, object files, export, automatic disk writer, instrument

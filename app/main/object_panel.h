@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The side panel's object views: the tree and the scheme with one panel width per view, their
 // context menus, clicks, hints and copying, the add-object command, and one order of objects
 // kept alike in the tree, the scheme and the active-object list when objects are moved or

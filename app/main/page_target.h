@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where printed graphs go: a document of pages with one rectangle to draw each graph into. The
 // printer and the print preview are such targets; so is anything that wants to see what a print
 // run would draw.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's parameters as one process-wide list. Item 0 is the program's own path, the
 // rest are the parameters; switches begin with "-" or "/" (a "/" item that names none of the
 // program's switches is a path, a "-" followed by a digit a number) and mostly take the item

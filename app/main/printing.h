@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's printing: page set-up, printing every graph on a page of its own (with the
 // print dialog's page range or directly) and the print preview. Margins and orientation are kept
 // in section "Printing", key "Page setup"; without them the print is landscape with 25 mm

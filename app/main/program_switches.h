@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The switches the program takes, with what each does: one table serves the help text, the
 // switches that take no value and the check that names a switch no part of the program takes.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own queued work that frees objects: calls queued to the message loop (some hold
 // the last reference of an object) and deferred deletions.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quick functions 6 to 8: a CAN decoder, an I2C analyzer, or a serial analyzer per channel, each
 // with a data grid, switched on and off for the window's active instrument. The window watches
 // what each of them made; an entry stays checked while the active instrument still feeds one of

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One-click set-ups for the window's active instrument: a new graph, a time, XY or spectrum
 // graph of its channels, transient recording, a meter window, bus decoders with data grids, and
 // the six math channels that combine its first two channels. Processing objects and sinks are

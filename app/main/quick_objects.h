@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the quick set-ups share: whether a class of the registry can be made, the marks that let
 // a set-up dismantle itself from either end, and the sources they take.
 

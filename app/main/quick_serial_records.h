@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial analyzer decodes only the words a record holds whole. An instrument's records in
 // block mode, as its automatic set-up chooses them to show a few edges, are often shorter than
 // one word (1 ms against 1.04 ms for 8N1 at 9600 Bd), so the serial quick set-up offers to lengthen

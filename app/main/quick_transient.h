@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quick function 4: transient recording. Switching on puts the active instrument into streaming
 // mode and records each chosen channel for an hour in a data collector shown on a graph;
 // switching off returns to block mode and takes the collectors' traces, and graphs left empty by

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving through an open recording index from its toolbar: first, previous block, previous,
 // next, next block, last, close (tags -1, -6, -2, -3, -7, -4, -5), and a click on the position
 // label (tag -8) that asks for the piece to go to, through the window's recording-index viewer.

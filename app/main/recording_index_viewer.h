@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browsing long recordings through their index (".kxidx"): an INI file with one section per
 // recorded piece beside a series of numbered object files (".kxo") per piece. Only the files
 // inside the visible time window are loaded, each into its own data collector drawn in the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reference traces named on the command line: "CreateRef" and "DeleteRef" take "graph,line", where
 // graph is a number from 1 or "a"/"all" for every graph, and line a number from 1 or "a"/"all"
 // for every line. A specification that does not parse does nothing.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings of an open function generator set by another process: a message of data kind 0x8000
 // names the generator by its position among the open generators and carries setting/value pairs
 // in the settings' native encoding. All pairs go in under one hold of the settings, so the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version stamps of every new chunk file, and the warning about files that a newer version
 // of the program wrote. Both are handlers of a chunk file's new-root and root-opened events.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving from the command line, after a parameter set's files are loaded: "SaveAll" the desktop,
 // "SaveScp" an open instrument, "SaveGen" an open generator, "SaveObj" a live object and "SaveImg"
 // a graph as a picture, in this order, each for every occurrence. A value is

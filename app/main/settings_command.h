@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tools menu's Settings command: the tree of settings pages, the settings window shown
 // modally on the shared INI store, and the hook that carries a page's applied values over to
 // the parts of the main window that show them, chosen by the page's frame class.

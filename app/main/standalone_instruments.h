@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standalone network instruments in the main window: the monitor in the object tree with its
 // toolbar, a downloaded measurement loaded as the desktop, the current desktop uploaded as an
 // instrument's settings file once the setup is checked to run on its own, an instrument's

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock that gives one running instance the standalone-instruments monitor: an exclusive,
 // non-blocking lock on the monitor file's ".lock" file, taken at most once per run and held
 // until the lock object goes. The lock file itself is never deleted.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check of the hardware library's version at start-up: the accepted range is every 1.x from
 // 1.5.6 on (IsLibKorvexVersionSupported); outside it the user is warned and no instrument of
 // the library is searched.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices and objects that stored files refer to: the open instruments and generators as the
 // loaders see them, demo instruments made in place of stored instruments that are not connected,
 // and groups of signal objects recreated from a chunk container.

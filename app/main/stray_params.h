@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameters that the program does not take: switches that are not the program's, items that no
 // switch takes (neither a switch nor the value after one), switches that take a value but have
 // none (nothing follows them, or another switch does: a script's empty variable), and items that

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGINT (a logout, a shutdown, Ctrl+C in a terminal) end the program in the order of
 // File > Exit. The handler does only what a signal handler may: it writes the signal's number
 // into a pipe that the main thread's event loop watches, and gives both signals back what they

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus of the items on instrument toolbars and the mouse handling of channel toolbars. One
 // popup menu, shared by all items, is filled anew for every use with the choices of the item's
 // setting, or with the object menu of its instrument or channel. Pressing the channel's name

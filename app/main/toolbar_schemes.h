@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main toolbars' view commands, the toolbar limits that loaded desktops and measurement
 // templates carry, and the colour schemes that switch the appearance of the whole program.
 

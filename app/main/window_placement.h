@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's placement given with "MWS": "FULL" for the screen's work area, "width,height"
 // centred in the work area, or "left,top,width,height". A value is a number of pixels or a
 // number directly followed by "%" of the work area's width (left, width) or height (top,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The persistent object with interface items: its published properties and actions as the user
 // interface sees them, and every stored property (with its stored attributes) saved into the
 // object's own chunk after the object's own chunks, or before them when a descendant saves

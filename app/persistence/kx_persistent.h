@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A named object that saves itself into, and loads itself from, its own chunk of a chunk file,
 // with hooks before and after each direction. What dwOptions and the results mean is the
 // callers' convention; this class passes them through.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored properties inside an object's chunk: one "PROP" container per stored property, holding
 // its item name, its type code and value, and one "ATTR" container per stored attribute.
 // Texts are UTF-16LE; the forms of the values are those of the typed value chunks.

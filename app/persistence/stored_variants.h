@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A variant inside a property container: a "VALU" container holding its platform type code
 // ("VTYP") and the value chunks of that code. The range variant is always stored as 271,
 // whatever code it received at start-up.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values that several processing blocks share.
 
 #include "signals/signal.h"

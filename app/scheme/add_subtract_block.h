@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic sum of up to 32 signals: each input is added, or subtracted when its mask bit is
 // set, at the positions of the fastest input.
 

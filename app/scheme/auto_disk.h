@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic disk saving: a series of numbered and/or time-stamped file names (TAutoDisk), and
 // the saving of a whole instrument into the next file of the series whenever its settings
 // report new data (TInstrumentAutoDisk). Each file is written in full before it takes its name.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Averaging of the successive Float64 records of one source, sample by sample: the mean of
 // Count records, after which the next record starts a new mean, or a running average in which
 // every record past Count enters with the weight 1 / Count.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waveforms of the classic signal generator source: a period is a falling part of
 // (1 - symmetry) and a rising part of symmetry periods; a square is high for the symmetry's
 // share of each period.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart recorder of the signal graph: it gathers the successive blocks of one time-domain
 // source into one long buffer in the source's raw sample type. The buffer fills from the left or
 // keeps the newest sample at the right end; when it is full it scrolls, stops, flushes, wraps

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of a data collector's recording: the stamp of a record, the file-name prefix that
 // the numbered ".kxo" files share and the recording index (".kxidx") that lists them.
 

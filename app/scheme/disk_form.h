@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window of an automatic disk saving: the last file written, a progress bar over
 // the series' file count and a stop button. Closing the window, by the button or otherwise, ends
 // the saving; the window deletes itself once closed.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hook through which the area that builds the graph image appearance page puts it into the
 // image save dialog: the page previews the chosen graph and gives its graph and colour scheme.
 // While no factory is installed, the dialog offers its own graph and scheme choosers instead.

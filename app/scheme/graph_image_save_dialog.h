@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog for graph images: besides the file and its type it asks for the picture's
 // size (six presets or a custom size) and its appearance: the installed appearance page, or the
 // graph of the graph area and the appearance scheme. The chosen type and size are remembered in

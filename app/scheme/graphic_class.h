@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture kinds a graph can be saved as; "metafile" is the vector picture (SVG here).
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic test signal as a processing object: the signal generator worker computes it, on
 // the object's own time base while no source is connected, else on the source's base, whose
 // values may modulate the frequency. Previews of the settings pages and the generator window

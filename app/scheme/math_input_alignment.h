@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the classic arithmetic blocks read an input for each result sample: the nearest earlier
 // sample at the result's position, without interpolation, so an input at half the master's rate
 // gives each of its samples to two result samples.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic product of up to 32 signals: each input is a factor, or a divisor when its mask
 // bit is set, at the positions of the fastest input. A divisor product of 0 gives 1e15.
 

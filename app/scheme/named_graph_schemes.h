@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graph appearance schemes by name: the nine built-in ones and those the user stored as text in
 // the shared INI's section "GraphSchemes" (the stored text of a scheme's properties).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object scheme: the objects of the signal graph as shapes in one order, each in the column
 // its level gives, with pins, bus bars and leads kept in step with the graph through the objects'
 // change events. The user selects shapes, and the window places new objects by hit-testing a

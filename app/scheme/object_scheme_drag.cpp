@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging inside the scheme: shapes to another place or column, outputs onto sinks and
 // generators, inputs onto outputs, connections onto either.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the diagram: shapes with their captions and pins, then the bus bars and leads.
 
 #include "scheme/object_scheme.h"

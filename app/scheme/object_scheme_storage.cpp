@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheme's order of objects in a chunk file, keyed by the desktop's storage keys.
 
 #include "scheme/object_scheme.h"

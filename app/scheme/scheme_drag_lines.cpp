@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines from dragged outputs to the mouse: which line ends where, and the lanes that keep
 // lines of neighbouring outputs apart.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The areas in which the scheme's objects take the mouse; painting and hit tests share them.
 
 #include "scheme/scheme_objects.h"

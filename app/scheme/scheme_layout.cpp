@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Columns, shape tops, bus-bar lanes and the scheme's extent.
 
 #include "scheme/scheme_objects.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagram's measures in pixels of the current resolution: all but the text height are the
 // 96-dpi values scaled.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagram's model: one shape per graph object with input pins on its left and output pins on
 // its right, a bus bar for every output that feeds a sink and a lead from that bar to each input
 // it feeds. A shape owns its pins, an input pin its lead, an output pin its bus bar; everything

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object scheme of the side panel with a horizontal and a vertical scroll bar, each shown only
 // when the scheme reaches beyond the visible part; the bars move the scheme's origin.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface items both classic generators show, in one order. The scheme's source and the
 // data-fed block differ only in a few limits, the modulation choice and the fine steps of the
 // source's controls.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both classic generators store in their "SOGE" chunk, little-endian, and the sample
 // frequencies both offer.
 

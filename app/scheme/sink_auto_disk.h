@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph object of automatic disk saving: attached to an instrument channel, it saves the
 // whole instrument into a file of its own for every new measurement, with a progress window,
 // until the window is closed, the series is full, a file fails or the source goes. It then

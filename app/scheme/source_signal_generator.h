@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic test-signal source: it computes a sine, triangle, square or noise into its own
 // Float64 buffer. Changes made inside HoldChanges/ReleaseChanges, or while it loads, are computed
 // once when the outermost update ends.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the product name, the versions of the application and of every library, the
 // copyright and company lines, the maker's web and e-mail links and contact texts, and a logo
 // that cycles through six pictures, each dissolving in column by column.

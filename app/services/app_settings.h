@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's own settings in the shared INI store, read at every call so that a change
 // in the settings window takes effect at once.
 

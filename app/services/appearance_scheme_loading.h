@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schemes in use for graphs, meters and the channel and trace colour lists: their names in
 // the shared INI store, and loading them into the settings in force. A name that is neither a
 // stored nor a built-in scheme leaves those settings as they were.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus that create graph objects from the registry of classes: the whole menu (one entry
 // per kind with its classes, opening instruments and generators, copy, paste and sort), the
 // menu of one kind, and the entries that create an object already connected to a source or a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debug log's panel: the lines in a fixed-pitch memo, with buttons to clear it, copy it and
 // add a separating line.
 

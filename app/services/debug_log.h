@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debug log's consumer on the main thread: the lines posted from any thread appear in a
 // panel at the bottom of the host window, which the main window registers. Lines that come
 // before there is a host wait and head the panel once it is made; once the panel is closed,

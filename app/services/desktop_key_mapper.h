@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storage keys of a desktop's objects: a desktop cannot store live objects by pointer, so each
 // one it refers to (a member of the desktop's group of objects, an item of such a member, an
 // instrument's trigger, a graph's signal proxy, a companion object of an instrument, a

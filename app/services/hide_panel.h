@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collapsible side panel: a thin bar along one edge carries an arrow, and a click on the
 // arrow folds the panel to the bar or gives it its former size again. The owner lays out its
 // contents inside the panel's contents rectangle and follows the two events. In a splitter the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maker's logo at the right end of the main toolbars; a click opens the maker's web site.
 
 #include <QImage>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version texts of the libraries for the About box, and the application's own use of
 // libkorvex-core and libkorvex-usb for the length of the run.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One object per language, keyed by a 16-bit language identifier (LCID), with one current
 // language whose object the user interface shows. LCID 0 never stands in the list, an LCID at
 // most once; the current language's index stays right as entries come and go.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multi-language data kept in a chunk file: a "RIFF" container of the kind's type with one child
 // per language, its ID the LCID as a little-endian 32-bit number. The stream kind keeps raw bytes
 // per language (a picture per language, for example).

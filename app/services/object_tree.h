@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object tree of the side panel: the live objects of the signal graph under five category
 // nodes (instruments with their channels, generators, sources, processing objects with their
 // outputs, sinks). A node follows its object's name, image, outputs or channels and (for a

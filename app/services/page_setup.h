@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page set-up of printed graphs: four margins in hundredths of a millimetre and the paper's
 // orientation, kept as properties so that the whole set-up can be stored as one text.
 

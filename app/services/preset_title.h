@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title a preset file may carry per language: a "RIFF"/"TITL" container in the file's first
 // top-level chunk, one child per language with the text in UTF-16.
 

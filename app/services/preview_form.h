@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview window: the pages of a printer shown by Qt's preview widget, small pictures
 // of all pages beside it (a click on one shows that page), and one fixed row of tool bars for the
 // owner's print commands, page navigation, zoom and paper orientation. When the user turns the

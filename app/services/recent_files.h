@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recent-files list of the File menu: at most Maximum entries, newest first, kept in an INI
 // section. An entry is disabled until a check finds its file, so a missing network folder never
 // delays the menu.

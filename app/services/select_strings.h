@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A modal list of rows with check boxes, through the dialog presenter; returns the numbers of
 // the checked rows. Row 0 holds the column captions (headers shown when one is not empty), rows
 // 1.. the entries: caption first, then the further columns. A marked row is shown focused and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of standard measurements in an INI section: one Boolean key per member.
 
 #include "core/objects/shared_records.h"

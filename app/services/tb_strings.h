@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of strings shown as checkable menu items in place of its container, one of them the
 // current one (checked), the items of strings that are not enabled greyed out. A kind whose
 // enabled test is slow runs each test on its own short-lived thread; at most one runs per entry,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The usage statistics: while the user has them switched on, every usage trace becomes a
 // numbered, timed line, and the waiting lines go to the update service in batches. Lines not yet
 // delivered stay in a cache file between runs; only a successful submission removes any.

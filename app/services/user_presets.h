@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Twenty numbered quick-save slots for the whole setup on the UserPresets toolbar: click loads,
 // Ctrl+click saves, Ctrl+Shift+click clears, Alt+click gives a title. The slots are files in the
 // current workset folder; the worksets are a folder list kept in an INI section. Which slot files

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MT19937-64, draw for draw the sequence of std::mt19937_64 for the same seed. The state is
 // renewed by loops without a branch, which the compiler vectorises: the standard library's
 // renewal costs about ten times as much, and it is most of what a draw costs.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookkeeping of the raw generator around each kernel call: which indices a block covers,
 // where its modulation values and its sweep start, and whether it continues the last block.
 

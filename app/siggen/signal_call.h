@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One call of a waveform kernel, as its rows share it: the arguments, how input values are read,
 // how an output element is written, and the limits that the output range sets up.
 

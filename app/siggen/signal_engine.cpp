@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps every kernel row takes before its waveform: output range, saturation fill and the
 // choice of the signal type.
 #include "arrays/data_exceptions.h"

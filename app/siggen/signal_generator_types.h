@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signal generator's shared enumerations, its block-to-block cache and the shape of a
 // waveform kernel.
 

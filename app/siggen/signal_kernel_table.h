@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kernel table of the raw signal generator: one row per pair of modulation element type and
 // output element type.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phase fractions and the three phase models by which the periodic signals place their samples.
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide pseudo-random generator of the signal kernels: every noisy sample takes the
 // next uniform value in [0, 1). One generator serves all threads, so its state is locked.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two generic kernel routines: every row of the kernel table is one of them, instantiated
 // for an input element type In and an output element type Out. They differ from row to row only
 // in how an input value becomes a double and how a double becomes an output element.

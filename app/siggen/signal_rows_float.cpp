@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The float-output rows of the kernel table.
 #include "siggen/signal_rows.h"
 

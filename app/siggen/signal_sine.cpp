@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sine, computed in blocks of 5000 samples: phases, shaping, cosine, amplitude and offset
 // for a whole block in one scratch array, then noise and store sample by sample.
 #include "objectmodel/values/math_errors.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning computed doubles into output elements, with the floating-point errors that the
 // conversions raise (traps are masked here, so the checks are explicit).
 

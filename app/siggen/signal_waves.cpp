@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The triangle, square and noise signals, computed chunk by chunk and stored in sample order.
 #include "objectmodel/values/math_errors.h"
 #include "siggen/signal_call.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cosine arguments of the sine: each phase (in cycles) is reduced to its fraction of the
 // cycle and placed on the falling or the rising half of the shaped wave.
 

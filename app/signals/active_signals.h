@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live objects of the signal-flow graph in the order of the object tree. The list holds no
 // reference: an object leaves it by going away (its last reference released, or told to hide),
 // and observers hear of every object that joins or leaves.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every code of a run of 8- or 16-bit codes becomes in an integer output type, looked up
 // in place of converting each sample. The table is made through the conversions a sample takes
 // on its own (code to Float64 with the run's gain and offset, then to the output with the

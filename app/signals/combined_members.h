@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instruments a combined instrument is made of, as the hardware library's device list
 // describes them. The instrument binding installs the lookup at start-up; until then every
 // instrument counts as a single one.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wiring among the members of a group, stored as positions: every sink inside the group and
 // every source that feeds it is named by the index of the member that holds it and, inside a
 // container, by its position there. Built from a live group before saving, read from the "CLST"

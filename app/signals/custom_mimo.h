@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base class of the processing blocks: a sink that owns a list of outputs, each a source
 // other sinks connect to. It maps sources to outputs (all to all, or one to one), passes the
 // sources' changes on, names the outputs after the block and its sources, disconnects or deletes

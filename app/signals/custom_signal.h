@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base class of every object of the signal-flow graph. Every signal owns a change
 // broadcaster through which it tells its listeners, with one set of change flags, that something
 // about it changed; changes can be held and go out as one notice when the outermost hold ends.

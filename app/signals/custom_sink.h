@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base class of every consumer in the signal-flow graph: graphs, meters, value tables, data
 // writers and the input side of every processing block. It keeps the ordered list of its
 // sources, enforces how many and which it accepts, performs the sink half of the connection

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base class of every producer in the signal-flow graph: instrument channels, generator and
 // file sources, and the outputs of processing blocks. It describes the data it delivers, keeps a
 // display range with optional snapping to standard ranges and a colour with four modes, lists

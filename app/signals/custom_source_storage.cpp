@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored form of a source: its description as value chunks, and its samples with their
 // format record in the storage type that keeps them exactly at the least size.
 

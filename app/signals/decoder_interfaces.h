@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks by which the decoders of serial buses, and the sink that lists what they decode, are
 // recognised among the sinks of a source. They declare nothing beyond their identity.
 

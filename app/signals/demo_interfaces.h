@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How simulated instruments that measure together are driven: each demo instrument answers when
 // its trigger condition next occurs and delivers a measurement for a given trigger moment; a
 // coupler gives its members one start time and fires them all at the earliest trigger.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What other parts of the program read and drive of a function generator: its product, its
 // current settings with their change notification, limits, running state and output, and
 // loading measured data as its arbitrary waveform.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group through which a graph saves and loads its traces answers this: it names the proxy
 // sink that stands for its graph, so a desktop can link the stored group to the live graph.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An instrument's I2C bus and a channel to one device address on it; coupling boards of
 // combined instruments are reached this way.
 

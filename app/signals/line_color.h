@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour of a trace of a graph, which the sources that feed it show as their current colour.
 // The graph installs the lookup; until then no sink counts as a trace.
 

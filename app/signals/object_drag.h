@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signal objects that the user drags from the object tree or scheme to a drop target.
 // The drag source fills it when the drag starts; the drop target reads it.
 

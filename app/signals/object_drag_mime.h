@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An object drag carried by a Qt drag: the drag source puts the dragged signal objects in this
 // MIME data, drop targets read them back in their drag events. Only drags started inside this
 // program carry objects; anything else offers none.

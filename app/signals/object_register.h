@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The register of a desktop's objects: each object recorded gets a storage key, by which the
 // desktop's links to it are saved and found again.
 

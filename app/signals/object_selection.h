@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal check-list form on which the user picks some of a set of objects. The user
 // interface installs the form; until then nothing is offered and nothing is picked.
 

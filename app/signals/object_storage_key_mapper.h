@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names objects in a stored desktop: the desktop gives each object it saves a key of bytes, and
 // turns the keys of a desktop it loads back into the live objects. Windows and attachments that
 // belong to objects store the key in place of the object. Companions (settings that toolbar

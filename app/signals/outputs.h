@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs of processing blocks: sources that belong to exactly one block, aggregated into it
 // (counting and unknown interfaces go to the block), named after it and coloured after the
 // sources that feed them, and deleted only through it.

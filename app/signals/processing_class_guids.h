@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Class identifiers of processing objects and monitors that lower areas tell apart before the
 // areas that build them exist: the settings window leaves some out, names the inputs of others
 // and builds special panels for some. The implementing classes report these same values.

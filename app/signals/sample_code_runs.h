@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A record's samples as the stored codes that give them, for readers that go through a record
 // in blocks without a Float64 copy of the whole of it: sample First + i of a run is
 // Codes[i] * Gain + Offset, converted as ConvertRawSamples converts (a run without codes gives

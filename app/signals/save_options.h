@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options of saving and loading signal-graph objects.
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface of every object of the signal-flow graph and the 32-bit change flags through
 // which signals, devices and outputs tell their listeners what changed.
 

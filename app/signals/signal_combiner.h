@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group that works out its inputs and outputs by itself whenever a member comes or goes: the
 // graph presents its lines, with their sources, as one object of the object scheme this way.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared vocabulary of the signal graph: the software generator's signal shapes, the data
 // collector's options, and the function generator's modes, signal types and burst modes with
 // their conversions to and from the hardware library's bit masks. The type descriptions carry

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets of signal objects saved, loaded, copied or shown as one: the members, the sinks through
 // which the set is fed (its inputs) and the sources through which it feeds others (its
 // outputs). The set stores every member as a nested chunk, the wiring among the members as a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capability interfaces by which code recognises particular kinds of graph objects. Objects are
 // told apart by asking for one of these, never by class; each block that implements one adds
 // the operations it offers through it.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Questions about the signal-flow graph and about selections of signal objects: whether a source
 // feeds a sink, whether a selection is made of sources, of one class or of free signals, whether
 // sources share one time base, how many valid samples a source holds. Only AddSourcesExpanded

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every class the user can place in the signal-flow graph, known by class GUID: the object menus
 // list the entries and create objects from them, loading a stored graph recreates each object
 // from its chunk, and entries are walked by index.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain list of sinks that an object presents as its own inputs (a graph presents its lines
 // through one).
 

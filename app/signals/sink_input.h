@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One input position of a sink for the user interface: shows the name and colour of the source
 // connected there and connects, replaces or disconnects it. Sinks create one per position.
 

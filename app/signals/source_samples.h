@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source's samples as a save reads them, a block at a time: from the stored codes where the
 // source holds its record as codes (an instrument channel, a processing output), else from its
 // sample buffer. Reading builds no copy of the whole record.

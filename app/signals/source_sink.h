@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two ends of every connection in the signal-flow graph: sources publish a description of
 // the data they deliver and the sinks they feed; sinks keep the ordered list of their sources.
 // Either side may start a connection; both record it exactly once.

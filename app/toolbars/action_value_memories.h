@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values that the actions of one instrument or trigger remember together: the record length
 // before a step ran into a limit, the time-out that a time-out button replaced. One memory per
 // object and kind, in a process-wide list; a memory goes with its object.

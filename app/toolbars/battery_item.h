@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The battery of a battery-powered instrument on its toolbar: the charge in percent as the
 // caption and the time to empty, or to full while the charger is connected, as the hint. The
 // item follows the battery's changes and hides while the instrument has no battery. A combined

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connectors of one instrument's channels for their name items: an image per channel, in
 // channel order, of the channel's connector (BNC or dual banana) in the channel's colour, at the
 // size the instrument toolbars take. A channel whose colour changes gets its image redrawn; the

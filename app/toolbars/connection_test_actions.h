@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe connection test on the toolbars: switching the periodic test, the window of the
 // results, each channel's result, and inverting a channel's probe gain.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe connection-test window: one square tile per channel, lime when a probe is
 // connected, red when not, grey while unknown or for a channel without the test. Escape or C
 // closes it.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the connection-test window of one instrument and remembers where it stood. While the
 // window is open every channel is tested; the instrument's choice returns afterwards. When the
 // instrument goes away the window ends at once with mrAbort.

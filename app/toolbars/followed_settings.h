@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings object that an action follows: subscribing to its changes, and the reads and
 // capability questions every action asks of it.
 

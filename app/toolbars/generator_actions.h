@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actions of a generator window: output, inversion, start/stop, signal types, frequency mode
 // and sweeps. Each follows its generator's current settings and writes them when run. Every
 // window gets one action of each registered class; a generator that cannot serve an action

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generator toolbar items that are controls rather than actions: the bases of the four kinds of
 // toolbar item bound to a generator, and the burst-mode selector. Items are never refused: one
 // that its generator cannot serve hides its control.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings pages of the generator window's two toolbars: every generator action and item
 // is offered, whatever the generator, so one layout serves every generator.
 

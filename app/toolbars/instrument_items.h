@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kinds of items and actions on instrument and channel toolbars. Every item and action is
 // made for one instrument, channel or trigger object and keeps it; its class name says what it
 // shows, and the window attaches its menus by kind: labels, panels of two values, the channel's

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbars of instrument docks: each shows the items of its own container, has a tag and a
 // place in its dock (row, and position within the row), and shows text at a font size given in
 // percent. Drag toolbars also report mouse presses over their items and start object drags.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing and tidying layout texts. Separator entries carry digits only to be unique among the
 // customizer's separators, so they mean the same whatever their digits.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Channel properties shown on the channel toolbar as labelled items with their value: bandwidth,
 // probe, probe gain and a demo channel's signal type and source. Each item finds its property
 // on the channel by name and exists only for channels that have it.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actions of an instrument or one of its channels. Each follows the next settings (and the
 // start buttons also the current ones) of its object, shows their state at once and writes only
 // the next settings. Unbound, as the toolbar customizer makes them, they are visible, enabled

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a channel's toolbar does with the channel as a source, the settings window of an
 // instrument or channel, and the automatic setup of an instrument.
 

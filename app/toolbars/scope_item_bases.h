@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bases of the instrument and channel toolbar items that follow the next settings of their
 // instrument or channel: labels, panels and items that host a control. Binding hands the item
 // its object's next settings; the item shows their state at once and follows every change. An

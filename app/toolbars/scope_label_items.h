@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The labels of the instrument and channel toolbars: the instrument's name, sample frequency,
 // record length, measurement time and time per division, resolution, and a channel's bandwidth,
 // range and units per division. Each shows its value as caption and "name: value" as hint,

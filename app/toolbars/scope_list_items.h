@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel toolbar's selectors: drop-down lists of the bandwidths, ranges and couplings, and
 // the up/down buttons that step the bandwidth or the range to the neighbouring entry. Each
 // toolbar that shows an item gets a control of its own; every control shows the same list and

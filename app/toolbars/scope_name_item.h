@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel's name on its toolbar, with the channel's connector image: dragged to place the
 // channel elsewhere, clicked to show it in a graph. It reads the name again when the channel
 // reports a new name or alias, and is enabled while the channel is on or can be switched on.

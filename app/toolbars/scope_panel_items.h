@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument toolbar's panels of two stacked values: name over serial number (red while the
 // instrument measures, for the instruments that measure on their own), measurement time over
 // sample frequency and record length, and record length over sample frequency and resolution.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start, one shot, and the steps through the channel's range list and the instrument's
 // resolution list.
 

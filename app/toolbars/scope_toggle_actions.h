@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switches of a channel or instrument: auto ranging, Earthlock, the DC and AC couplings and
 // their toggle, and the measure mode.
 

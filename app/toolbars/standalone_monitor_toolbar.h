@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar that steps through the measurements of the standalone instruments' monitor: first,
 // previous, next and last measurement, clearing the selection and the settings of the selected
 // group. It works on the measurement list of the group last selected (the monitor's own list of

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steps of an instrument's time base: sample frequency, record length, time resolution (a
 // finer or coarser sample frequency at the same measurement time) and time per division.
 

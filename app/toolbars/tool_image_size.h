@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sizes of the instrument and generator toolbars that the toolbar size settings change: the
 // icon size of each kind's image lists and of the toolbars' buttons, and the text size of the
 // toolbars in a dock and of their items. Icon sizes are pixels at 96 dpi, text sizes percent of

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing the items that a layout names: each entry, with the prefix in front, takes the first
 // item of that name out of the source container (a pool, or another toolbar) and appends it to
 // the target; separator entries give new separators. Entries that name no item are skipped.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dock that places its toolbars in rows: row by row from the top, each row as high as its
 // highest toolbar; within a row the toolbars stand in the order of their positions, each at its
 // position in pixels or right of the one before it, and pushed left where the row ends, so

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registries of toolbar item and action classes. Every instrument, channel and trigger gets
 // one item (and one action) of every class registered for its kind, in registration order, named
 // after the class; a channel's names carry its prefix "Ch<n>_" and the shortcuts of its actions

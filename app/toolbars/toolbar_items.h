@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbar items as actions in ordered containers: a toolbar's own items, or a pool that holds
 // every item made for an instrument and is never shown. An item is in one container at a time
 // (its QObject parent) and moves between containers, never copied; a container frees the items

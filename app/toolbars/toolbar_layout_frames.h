@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout pages of the instrument and channel toolbars: a list of every command the toolbar
 // may hold (a separator, a blank separator, then each item with its image and caption) dragged
 // onto and off a sample toolbar, and the named layouts ("schemes"): the registered ones, the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbar layouts: comma lists of item names that say which items a toolbar shows, in order.
 // Built-in layouts are registered once at start-up under "<section>.<toolbar>.<layout>" (the
 // toolbars use section "Toolbar"); the user's own layouts live in the INI section

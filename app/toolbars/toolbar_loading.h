@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rebuilding a toolbar from a layout: its items go back to the pool (separators are freed, as
 // every layout makes its own), then the layout's items come out of the pool onto it. A layout
 // without items, empty or of separators only, hides the toolbar instead of showing an empty one.

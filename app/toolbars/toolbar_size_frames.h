@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size pages of the instrument and generator toolbars: the icon size (one of 16 ... 96
 // pixels or any number typed) and the text size (25 ... 500 % of the toolbar font), and on the
 // instrument page whether the quick-setup toolbar shows. A size box holding no number leaves

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actions of a trigger: the instrument's (force, pre-samples, time-outs) and each channel's
 // (level, hysteresis, use as source); both offer the trigger properties window. They follow the
 // trigger's next settings and write only those.

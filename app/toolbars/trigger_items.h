@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument toolbar's trigger items: the pre-samples as a share of the record, the
 // time-out, the trigger sources, a panel of time-out over sources and the pre-samples knob. They
 // follow the next settings of the instrument's trigger and write only those.

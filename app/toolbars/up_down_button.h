@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A narrow button of two arrows, up above down, that steps a value: a click on the upper half
 // steps up, on the lower half down. It never takes the focus.
 

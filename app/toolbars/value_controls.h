@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small controls that edit one floating-point value with the mouse: a value range with change
 // events, dragging and wheel steps, and the round rotary knob with its own value hint (the
 // trigger toolbar's pre-samples knob). They never take the keyboard focus, so hovering or

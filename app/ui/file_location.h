@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows a file in the desktop's file manager: the file manager's ShowItems call over the session
 // bus when one offers it, else the file's folder opened with the default application. No shell
 // runs: the file name may come from a network instrument.

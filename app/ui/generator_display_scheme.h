@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator display's scheme in use: its name in "Schemes"/"GeneratorDisplay" (default
 // "Ocean"), a user scheme stored in "Schemes.GeneratorDisplay", and loading it into the settings
 // in force, which tells every generator display.

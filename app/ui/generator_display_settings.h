@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the function generator's display panel: one process-wide settings object that
 // the user picks by scheme name, the seven built-in schemes, and the event that tells every open
 // generator display that the colours changed.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class an object belongs to, as far as it tells.
 
 #include "core/objects/common_interfaces.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument-control page of the settings window: the instruments' maximum frame rate, the
 // largest data size of special time bases and the switch for clipping detection, all in
 // section "Instrument" of the application INI.

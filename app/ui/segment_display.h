@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row of seven-segment digits in the look of an LCD: a fixed digit count, optional gaps
 // between groups of three digits counted from the decimal point, and a decimal point drawn by
 // position. The control draws into a cached image; a text change redraws only the segments that

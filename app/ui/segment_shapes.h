@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shapes of a seven-segment digit: which segments a character lights and the polygons of
 // the segments a (top) to g (middle) of one digit at the origin. Segment a is bit 0 of a mask,
 // g is bit 6.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts a value display shows: numbers in fixed notation limited to the digits the display
 // has, with the decimal point shifted by a power of ten.
 

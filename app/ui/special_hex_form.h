@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal dialog in which the user picks a device's HEX configuration by its ID from a tree
 // that also lists, under each configuration, the functions it gives the instrument and each of
 // its channels. Only configurations (top-level nodes) can be selected; the caller writes

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the user-interface area: installs the forms that lower areas reach through hooks
 // and registers the row builders of the special panels.
 

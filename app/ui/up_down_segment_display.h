@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A value display whose digits the user steps: a click on the upper or lower third of a digit,
 // or the mouse wheel over it, asks the owner for the value one unit of that digit higher or
 // lower. The control never changes its own value; the owner answers OnValueUpdateRequest.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seven-segment displays that show a floating-point value: the value display formats its value
 // into the digits; the meter display is the value display the meter windows create.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The doubles the workers give for a missing value and clamp their results to.
 
 #include <limits>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A decoder that finds settings from its lines' samples (switching levels, a UART's sense) finds
 // them in the first part of a stream that shows them, so a stream cut into smaller parts may find
 // other settings than the whole record in one part. A caller that knows the record can give each

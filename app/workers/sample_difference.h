@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differences of samples as used to interpolate crossings.
 
 #include <cstdint>

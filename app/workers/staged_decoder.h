@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A decoder that works in two stages: it first finds the edges or runs of each line's samples,
 // then decodes those. A caller that streams parts can run the first stage a part ahead of the
 // second, on another thread: each stage sees the parts in order, the two share no state, and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data workers: reference-counted objects that turn measured-data sets into new ones. The arity
 // classes below own the frame of every computation (result clearing, stream state, nested
 // input, synchronisation of several inputs, cleanup on errors); a concrete worker overrides

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis blocks beside their peers: the math library or FFTW called directly on the same
 // buffers, and numpy or scipy on the same data (a sum of sines, the same on both sides).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The correlation, phase-difference and RMS blocks beside their peers in the same run: a plain
 // FFTW correlation (both inputs zero-padded to the same length, r2c, product with the conjugate,
 // c2r, FFTW_ESTIMATE plans made outside the loop), a plain double loop, scipy's correlate, the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a numpy or scipy peer: /usr/bin/python3 runs the set-up and the statement with timeit
 // and prints the best seconds per call, which the benchmark reports as its manual time.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interpolating and averaging resampling of 10^7 samples through the resampling worker, against
 // plain loops of the same formulas writing into a ready buffer and the numpy forms of the same
 // formulas on the same samples, and the same record resampled in parts of 10^4 samples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The blocks that compute sample by sample beside a plain loop of the same formula over the same
 // Float64 buffers, the slice beside memcpy, the kernels of the workers beside a loop into a ready
 // buffer, and numpy's diff and clip on the same data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectral workers on records as an instrument delivers them (Int16 samples under a gain),
 // flat-top window. TWorkerFourier against a plain pipeline in the same run (convert and scale,
 // the library's window, fftw_execute of an FFTW_ESTIMATE r2c plan made outside the loop,

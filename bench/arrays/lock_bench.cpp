@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slice-tree lock against std::shared_mutex: uncontended acquire and release, and readers
 // on several threads at once.
 #include "arrays/rw_lock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gain/offset views made explicit and raw-sample conversions, each beside a plain loop and a
 // memcpy of the bytes written.
 #include "arrays/array_convert.h"

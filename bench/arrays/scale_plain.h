@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Straightforward loops that the array kernels are measured against.
 
 #include <cstdint>

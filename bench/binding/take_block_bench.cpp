@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking a completed block of ten million samples into the channels of a library oscilloscope
 // (the read into the locked arrays, the data sets and the clipping scan) against the library's
 // raw read of the same record into a plain buffer, in the same run. The demo instrument

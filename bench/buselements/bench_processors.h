@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A benchmark on the number of processors it is given: the calling thread runs on the first that
 // many of those the process may use (a taskset around the run picks them), and the processors
 // go back as they were when the benchmark ends. With fewer free than asked the benchmark says so

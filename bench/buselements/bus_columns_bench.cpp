@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus columns in the data grid: pages of CAN frames (21 columns, 7 shown) and SENT frames
 // (56 columns, 8 shown) against a QStandardItemModel holding the same texts, and sorting a
 // million CAN frames by their data against std::stable_sort of the same eight bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data grid against Qt's own item model: adding a million decoded records, scrolling a view
 // over them, sorting them by a number, and merging two sources' rows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A decoder's grid over a long day: the parts of a UART stream added one by one to a grid that
 // already holds 10^3 or 10^7 rows, without a filter, with a text filter and with a Lua filter.
 // Taking in a part must cost the same whatever the grid holds. Shown, the grid lays out and

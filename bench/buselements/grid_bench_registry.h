@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the grid benchmarks register as the program's start-up does, once for every benchmark
 // of the binary whichever runs first: the element proxies their Lua filters read, and the
 // columns of a record type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's filters over a million CAN rows, each beside its peer: a Lua filter's full pass
 // against the bare cost of one Lua call per row in the same state and limits and against the
 // same predicate in C++; the regular-expression match against QRegularExpression (the same

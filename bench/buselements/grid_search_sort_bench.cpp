@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's text search and its sort by a CAN identifier over 10^5 and 10^6 decoded frames (and
 // 10^7 with LUMETRA_GRID_BENCH_LARGE set), each beside its peers on rows of the same texts and
 // identifiers in the same run: pandas' str.contains and sort_values, SQLite's LIKE and ORDER BY

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The J1939 road, each beside its peer: the processing object's worker with 10 parameters in 3
 // groups over a million CAN frames against a loop that filters the same frames and extracts the
 // same fields; the chooser's refresh (statement, model, first paint) over 10^4 parameters against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value extractors beside plain loops over the same frames: the CAN extractor (two bytes at
 // byte offset 3, big-endian, with gain and offset) against reading the two bytes into doubles,
 // the field extractor (a 12-bit field) against a shift and mask, and the UART match machine

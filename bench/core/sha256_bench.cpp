@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvex_core_hash_sha256 against Nettle's sha256 on the same messages.
 #include <benchmark/benchmark.h>
 #include <nettle/sha2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial and I2C analyzers on the captures of the chain benchmarks (uart_bench.cpp's
 // Sparse10MSs: 8N1 at 115200 Bd, 10 MS/s, 2*10^7 samples; two_line_bench.cpp's I2C: 2*10^6 samples
 // of 100 kHz at 1 MS/s) as Float64 volts, decoded without a window (the log text made, not shown),

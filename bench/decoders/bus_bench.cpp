@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LIN, DMX512 and FlexRay chains against sigrok-cli on generated capture files: LIN frames of
 // eight bytes at 19200 Bd and 1 MS/s, full 512-slot DMX512 packets at 4 MS/s (beside sigrok-cli's
 // UART decoder at 250000 Bd 8N2, as its DMX512 decoder misreads standard packets) and FlexRay

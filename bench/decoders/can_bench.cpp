@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAN chain against sigrok-cli on one generated capture file: 10^7 samples of random standard
 // and extended frames at 500 kbit/s and 10 MS/s. The chain runs in-process as lumetra-decode runs
 // it, as one record and as parts of 2^20 samples; sigrok-cli decodes the same file as a child

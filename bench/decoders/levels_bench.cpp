@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level detection on 10^8 samples against a plain loop that reads every sample and counts the
 // crossings of the threshold: the worker (its result data set included) should stay within twice
 // the loop's time. The signal toggles every 10 to 40 samples, as a bus at 10 to 40 samples per bit.

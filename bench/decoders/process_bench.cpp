@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lumetra-decode against sigrok-cli as a user runs them: both whole processes on the same capture
 // file, from start to exit, output to /dev/null. Each protocol's capture is written once; the two
 // commands then run three times each, in turns, and the benchmark reports the medians of their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chains of pulse-coded signals on 10^7 samples each: the duty cycle of 1 kHz PWM at 1 MS/s
 // against sigrok-cli's pwm decoder and the quadrature count of A/B/Z with one transition every
 // 10 samples against its graycode decoder (both on the same capture file, sigrok-cli timed as a

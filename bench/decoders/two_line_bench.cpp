@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C and SPI chains against sigrok-cli on generated capture files: 2 x 10^6 samples of
 // 100 kHz I2C at 1 MS/s (an address and eight data bytes, repeated) and 5 x 10^6 samples of SPI
 // mode 0 with 8-bit words at 5 samples per clock half. The chains run in-process as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UART chain against sigrok-cli on two generated 8N1 captures at 115200 Bd: 2*10^7 samples
 // at 10 MS/s with random gaps of up to 20 bits (edges far apart) and 5*10^6 samples at 1 MS/s
 // with gaps of up to 2 bits (dense). The chain runs as lumetra-decode runs it, with the levels

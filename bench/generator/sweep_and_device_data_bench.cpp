@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two heavy passes of a data-fed generator, each beside its peers in one thread:
 // (a) a linear sine sweep of 5 000 000 float samples through the sweep's profile and waveform
 //     workers, next to a plain loop (double phase, std::sin, cast) and an Eigen ArrayXf

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking a waveform into a generator, from files on disk: a 4 194 304-sample "AWG " container
 // next to decoding its 16-bit codes alone, and one minute of 48 kHz stereo WAVE next to
 // libsndfile reading the same file into floats.

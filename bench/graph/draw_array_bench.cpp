@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draw-array builder on dense data (no interpolation, 1920 columns, 1000 rows), beside a
 // naive sample-by-sample loop and std::minmax_element per column run. Each size first checks
 // that all three give the same columns.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peers of the draw-array builder on dense data: they fill New's data columns c0..c1 of a
 // prepared state (geometry computed, raw codes folded) with the rows of each column's run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The passes of the standard measurements over 10^7 float64 samples, each beside its peer on
 // the same data: Eigen's reductions for the extremes, RMS and mean, and variance, and a plain
 // loop counting mid-level crossings for the level-crossing walk. Counters are ns per sample.

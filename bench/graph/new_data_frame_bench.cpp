@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New data to the screen: a shown 1920 x 1000 time graph with four traces, per frame the traces
 // take new data (draw arrays, exclusive-or erase and draw) inside one update bracket that copies
 // the back buffer once, and the graph shows its new picture; records of 10^5 to 10^7 Int16

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chunk id of an instrument's info tree as it is stored: four characters, the first in the
 // low byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel read-out of a combined instrument: korvex_hw_oscilloscope_get_data
 // of every channel of a completed ten-million-sample block of a combination of
 // four demo members, against four single demo instruments read one after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A demo oscilloscope streaming its channels with their noise on, read through
 // the library as a program would, block by block. The stream runs on the
 // instrument's clock, so what it shows is the share of the samples due that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads from a network oscilloscope behind the scripted instrument server on
 // loopback: a completed block of ten million 16-bit samples on one channel
 // through korvex_hw_oscilloscope_get_data_raw, and a stream run at full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware sleep of the simulated benchmarks: none, as no instrument needs to settle.
 #pragma once
 

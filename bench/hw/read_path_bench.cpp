@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read path of a measured block: korvex_hw_oscilloscope_get_data on a
 // completed record of ten million samples against memcpy of the same bytes.
 // The demo instrument measures in real time, so each new record is taken

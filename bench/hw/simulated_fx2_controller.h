@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated FX2 instrument for the benchmarks: attached, plugged and opened as a controller.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read path of a completed QV4 block through the simulated USB stack:
 // korvex_hw_oscilloscope_get_data of four channels of 131072 samples (16-bit
 // words in the instrument's rings), in volts and in resistance coupling,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 generator's largest waveform memory, a 262144-sample asymmetric
 // sine: its construction against the math library's cosine of the same
 // length, and its upload through the simulated USB stack against memcpy of

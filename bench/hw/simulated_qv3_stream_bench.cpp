@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read path of a QV3 stream record through the simulated USB stack:
 // korvex_hw_oscilloscope_get_data of one filled stream buffer (two channels of
 // 65536 12-bit samples, interleaved 16-bit words), against memcpy of the same

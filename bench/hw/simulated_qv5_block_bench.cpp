@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read path of a QV5 segmented block through the simulated USB stack:
 // 64 segments of two channels with 32768 samples each, read segment by
 // segment through the driver's getData, against memcpy of the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 generator's largest tables, 16 Mi samples: a sine table as
 // setSignalType builds it (table and low-bit mask) against the math library's
 // cosine filling the same count, and an arbitrary waveform uploaded through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read path of a completed QV6 block through the simulated USB stack:
 // the driver's getData of four 16-bit channels of 4 Mi samples each, as raw
 // samples and converted to ohms, and one channel of 10^7 samples through the

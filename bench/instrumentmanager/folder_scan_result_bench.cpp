@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main-thread part of a standalone folder scan: 10,000 measurement files registered into
 // the instrument's list and reconciled with a status.db of 10,000 rows, half of them stale,
 // beside the sqlite3 shell running the same SELECT and the 5,000 DELETE statements in one

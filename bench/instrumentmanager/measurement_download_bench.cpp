@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A logged-in session fetching a 128 MiB measurement from the test instrument on loopback into a
 // file, with its progress callback on, beside the curl command-line tool fetching the same URL
 // with a login cookie of its own into the same folder.

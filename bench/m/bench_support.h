@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the math benchmarks share: the library, started for the whole run; the memcpy peer of
 // the kernels that write; and the sample counts most of them run at.
 #pragma once

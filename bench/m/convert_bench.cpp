@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // u8/u16 to f32/f64 with gain and offset at the processor's best level,
 // beside a scalar loop, Eigen and a memcpy of the bytes the kernel writes.
 #include <benchmark/benchmark.h>

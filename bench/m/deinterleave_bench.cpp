@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-layout deinterleaving at the processor's best level, beside a scalar
 // loop, Eigen strided maps and a memcpy of the bytes the kernel writes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real DFTs through the library's back ends against FFTW called directly with
 // the same planning flags. Plans are made outside the timed loop; the first
 // library execution (which makes the FFTW plan) is also outside it. The one-shot

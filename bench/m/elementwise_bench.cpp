@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gain-and-offset and absolute value at the processor's best level, each
 // beside a scalar loop, Eigen and a memcpy of the bytes the kernel writes.
 #include <benchmark/benchmark.h>

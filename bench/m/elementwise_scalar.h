@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain loops that stand for straightforward C code (built without
 // auto-vectorisation), the scalar peers of the element-wise kernels.
 #pragma once

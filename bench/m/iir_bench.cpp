@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filtering a block through a designed cascade of second-order sections
 // against the plain scalar cascade loop on the same sections.
 #include <benchmark/benchmark.h>

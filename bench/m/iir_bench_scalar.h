@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scalar peer of the IIR filtering benchmark, built without auto-vectorisation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain loops (built without auto-vectorisation), the scalar peers of the
 // shift-and-clip kernels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Noise generation beside the raw std::mt19937 draws it is made of: the
 // integer forms cost about one draw per sample, the real forms and added
 // noise two, so samples per second compare as draws per second.

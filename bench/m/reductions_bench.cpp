@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Minimum/maximum and f64 sums at the processor's best level, beside a
 // scalar loop, Eigen and a memcpy of the bytes the kernel reads.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain loops that stand for what a caller would write without the library;
 // their file is compiled without auto-vectorisation.
 #pragma once

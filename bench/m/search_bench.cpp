@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index searches with vector forms, over buffers that hold no hit so the whole
 // buffer is examined, beside a scalar scan and a memcpy of the bytes read.
 // Eigen has no first-index search, so it has no entry here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain first-hit scans (built without auto-vectorisation), the scalar peers
 // of the index searches.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Software triggers over blocks that hold no hit, so every sample is examined:
 // a rising edge armed and waiting for its level, and a runt trigger inside its
 // band waiting for the signal to leave it; beside the same machines as plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain sample-by-sample trigger machines (built without auto-vectorisation),
 // the scalar peers of the software triggers.
 #pragma once

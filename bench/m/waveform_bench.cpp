@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waveform generation and a window shared out over the thread pool, beside the
 // same call confined to one processor (the library then creates no task) and a
 // plain single-threaded loop computing the same per-sample formula.

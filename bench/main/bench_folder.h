@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder where the saving benchmarks write, beside their peers: LUMETRA_BENCH_DIR, else the
 // temporary folder, so that a run can be pointed at the disk it is to measure.
 

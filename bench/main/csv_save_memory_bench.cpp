@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV save of a desktop's record beside the open of that desktop, as `lumetra -console -d
 // desk.kxs -SaveScp x.csv` opens and saves it, each run in a process of its own on the processors
 // given: the peak memory of the open and of the save (the process's high-water mark once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a desktop that holds about 10^8 bytes of samples (five live sources of 10^7 16-bit
 // samples) as a desktop file, next to write() of the same byte count into the same folder.
 // Both end with the data on the medium (fsync) and start with nothing left to write back. The

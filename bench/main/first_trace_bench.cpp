@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A start of the program with the demo desktop to its first drawn trace, next to a bare Qt
 // program's start to its first paint.
 

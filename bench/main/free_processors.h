@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processors a benchmark may take as its own: those of the process that the machine's other
 // work leaves idle, found from the system's counts of each processor's busy and idle time over a
 // short look. A benchmark asked to run on more processors than are free says so instead of a

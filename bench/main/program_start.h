@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts of programs timed from their start to the first line they write: the program with the
 // demo desktop (a record of the demo oscilloscope) to its first drawn trace, and a bare Qt
 // program to its first paint, both afresh on the same platform plugin. The program's own settings

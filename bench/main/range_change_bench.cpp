@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One range change of an eight-channel demo instrument's channel, from the next settings until
 // every item and action of the main window's dock (default toolbars, real classes) has followed
 // it, next to the same change with no dock following; both let the event queue deliver it.

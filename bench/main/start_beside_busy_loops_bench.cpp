@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start with the demo desktop to its first drawn trace on a processor that N busy
 // loops keep busy (program and loops on the same one processor, as on a loaded machine with few),
 // next to the bare Qt program's start to its first paint beside the same loops. A start that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actions of an eight-channel demo instrument: making them all (instrument, channel and
 // channel-trigger actions, bound and following their settings) next to making as many plain
 // application actions with a text and a shortcut; and one change of the instrument's next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TFourierTransformer with each method against FFTW's real forward transform called directly with
 // the same planning flags (FFTW_ESTIMATE, as the math library plans). Plans are made outside the
 // timed loop; the transformer prepares on its first execution, also outside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sample-and-hold resampling of 10^7 and 10^8 samples through the worker, against a plain index
 // loop that picks the same samples into a ready buffer and against a memcpy of the output's bytes;
 // and a stream of such records as an instrument delivers them, each in a new input array while a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pulse measurements against the least work their pass can do: edge detection (the whole
 // worker, result data sets included) against a plain compare-and-state loop that writes the
 // same positions; the RPM and duty-cycle passes against a loop that only reads the samples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A compiled unpack expression run on a run of byte frames, as the value extractors hand them,
 // against the same fields assembled by a hand-written shift-and-mask: the low nibble of byte 1,
 // byte 2 and the high nibble of byte 4, one value per frame into an array.

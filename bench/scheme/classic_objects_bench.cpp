@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic graph objects next to their plain peers, one thread, in the same run:
 // - the data collector appending blocks of 10^4 Int16 samples to a full scrolling buffer
 //   (foContinue, whose buffer holds at most 10^6 samples), in both fill modes, against memmove of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scheme of 500 shapes in 20 columns, 25 rows of a source, 18 blocks and a sink, 400 bus bars
 // and 600 leads: one full paint (sync, levels, layout, insert regions and drawing) next to
 // drawing as many rounded boxes, lines, texts and images straight into an image of that size;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object tree hearing the changes of the objects it shows: 10^5 data changes, which no node
 // shows, to a tree of 2000 nodes (100 processing blocks with 19 outputs each) against the same
 // changes to a bare listener; and 10^3 renames, each of which a node follows.

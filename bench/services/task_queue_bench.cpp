@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The task system's queue against boost::lockfree::queue: four producers and one consumer move
 // 10^6 values through each.
 #include "core/tasks/kx_queue.h"

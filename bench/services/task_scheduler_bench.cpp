@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 10^5 empty tasks started from one thread through the task scheduler until each has run its
 // OnReadyDirect, against the same work posted to boost::asio::thread_pool with as many workers.
 #include "core/tasks/kx_task.h"

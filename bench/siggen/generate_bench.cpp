@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sine and square blocks through the kernel table, per output type, plain and frequency-modulated,
 // a sine with noise, beside a plain std::sin loop that writes doubles. Counters are samples per second.
 #include "siggen/signal_kernel_table.h"

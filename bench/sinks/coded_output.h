@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A record held as 16-bit codes, as an instrument channel or a processing output holds it: an
 // output of Float64 samples made from full-scale codes scaled to volts over a microsecond axis.
 

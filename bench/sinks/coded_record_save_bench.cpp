@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a record held as 16-bit codes, as an instrument channel or a processing output holds
 // it, through the formats' registry as the console's save does (a temporary file beside the
 // target, flushed to the disk and renamed over it), beside numpy writing the same bytes or rows

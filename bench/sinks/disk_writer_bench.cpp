@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sustained disk writing: 4 sources of 10^6 samples per data set streamed by the disk writer,
 // each next to raw write() of the same byte count into the same folder.
 

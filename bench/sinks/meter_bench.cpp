@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A needle move of a gauge against a full repaint of the same control, and one data set through
 // a meter of four sources with three segment displays each against the bare value table.
 

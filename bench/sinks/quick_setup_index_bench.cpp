@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick setup index against its peer, a recursive_directory_iterator walk that reads each
 // file once, over 100 folders of 20 described templates with pictures; and the compatible index
 // of a demo instrument over the same tree, which opens every template and tries its stored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample encoder against a plain copy of its output bytes, and the CSV rows against a plain
 // printf-and-fwrite loop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interleaved binary loader against read() and a plain strided copy loop over the same file,
 // and the legacy text loader reading files to their end at growing lengths (the time per row
 // must stay flat).

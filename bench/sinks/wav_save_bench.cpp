@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A WAV save of 2 x 10^7 Float64 samples as 16-bit PCM through the WAV data file.
 
 #include "sinks/datafiles/wav_file_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peer of the WAV save: libsndfile's sf_writef_double with clipping, same samples and format.
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Empty-task throughput: the default pool next to Boost.Asio's thread_pool with the same thread count.
 #include <benchmark/benchmark.h>
 

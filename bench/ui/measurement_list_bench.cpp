@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One measurement added to and one removed from a list of 100,000, as the measurements row
 // applies them (single item insert and delete in the virtual list), beside a full reset of the
 // same model per change, in a shown list view with a selection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 10,000 value updates of an 8-digit display that change its last digit: the control's way,
 // which redraws only the segments that change in its cached image, beside a full repaint of the
 // control into an image per update.

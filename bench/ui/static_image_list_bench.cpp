@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling an icon list with the main set, as the start does for every list it builds, beside the
 // least a whole build costs: one QImage::copy per icon out of the same decoded strip. A start
 // shows about a hundred icons of a list, so the fill and the reading of those is what it waits

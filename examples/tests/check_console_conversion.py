@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a demo desktop with a measured record in-process, converts it with `lumetra -console`
 and reads what the conversion wrote with readers that share no code with the writers (Python's
 csv and wave, a PNG header check and a RIFF walker).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The display goes away under the running program, as at a logout or a dropped ssh -X or VNC
 connection: the program shows the demo desktop on a virtual X display, and the X server ends at
 a moment chosen at random once the main window is up. Every time, the program ends with Qt's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A desktop saved by an earlier build loads in this one and saves to the same bytes.
 
 examples/tests/data/desktops holds desktops of every kind a user keeps, as an earlier build saved them:

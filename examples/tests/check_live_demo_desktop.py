@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Opens the demo desktop as `scripts/run.sh` does, with default settings in a window (offscreen),
 and checks that the demo instrument measures again: records come in after the saved one. The
 box that tells about the demo instrument standing in for the stored one is read and answered.

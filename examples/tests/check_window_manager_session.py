@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the program in a window as a user does, on a virtual X display with the openbox window
 manager, and drives it by the keyboard alone through the X server: the window manager decides
 which window has the keyboard, as on a desktop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo templates, written by the example's writer where the program looks for them, as a
 // user meets them: File > Load measurement template is offered, the template window lists them
 // as compatible with the demo oscilloscope, and a loaded one sets the limits it carries until

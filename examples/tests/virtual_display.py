@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the tests that run the program on a virtual X display share: their skip when a tool is
 missing, and waits that end as soon as what they wait for has happened (the limit only catches a
 program that never gets there)."""

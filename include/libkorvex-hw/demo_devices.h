@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-hw: demo instruments.
  * Part of libkorvex-hw.h, which includes it; include that header instead. */
 #ifndef LIBKORVEX_HW_H

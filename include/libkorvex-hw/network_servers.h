@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-hw: network instrument servers.
  * Part of libkorvex-hw.h, which includes it; include that header instead.
  * A connected server lists each of its instruments as a device-list item;

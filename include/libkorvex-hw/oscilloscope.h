@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-hw: oscilloscope acquisition (block and stream measurements, data), trigger, clock and Probelink.
  * Part of libkorvex-hw.h, which includes it; include that header instead. */
 #ifndef LIBKORVEX_HW_H

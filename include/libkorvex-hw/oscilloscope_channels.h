@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* libkorvex-hw: oscilloscope channels, channel triggers and the simulated signals of demo channels.
  * Part of libkorvex-hw.h, which includes it; include that header instead.
  *

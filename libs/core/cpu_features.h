@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor features of the running machine, filled by the first init.
 #pragma once
 

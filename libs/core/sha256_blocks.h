@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 compression of whole 64-byte blocks into the eight hash words.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 compression with the processor's SHA extensions (four rounds per
 // instruction pair); chosen at run time where the processor has them.
 #include <immintrin.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Absolute value through dispatch slots. Clearing the sign bit (rather than
 // comparing) keeps NaN payloads and turns -0 into +0 on every level.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arithmetic between two buffers and with a constant. Plain loops: the
 // compiler vectorises them (SSE2 on every x86-64 processor) and keeps the
 // result of the loop in index order also when the output overlaps an input.

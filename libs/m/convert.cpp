@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sample-type conversions: dst[i] = src[i] * gain + offset, one dispatch slot
 // per source/destination pair.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX conversions: 128-bit zero extension (AVX has no 256-bit integer
 // widening), 256-bit floating-point arithmetic.
 #include <immintrin.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX2 conversions: 256-bit zero extension, every element one fused
 // multiply-add.
 #include <immintrin.h>

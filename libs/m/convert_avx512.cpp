@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX-512 conversions. Whole blocks of 16 u8 or 8 u16 samples use a separate
 // multiply and add; the samples after the last whole block are fused, and
 // callers compare results across levels, so that split must stay as it is.

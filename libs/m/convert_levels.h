@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor-level forms of the u8/u16 to f32/f64 conversions. Each level's
 // file is compiled for that level and instantiates the four pairs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SSE4.2 conversions: 128-bit zero extension and 128-bit arithmetic.
 #include <immintrin.h>
 

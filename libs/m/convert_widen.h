@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads a few u8 or u16 samples and zero-extends them to 32-bit lanes; used
 // by the SSE4.2 and wider conversion kernels, each with its own flags.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting interleaved channel streams, and the general strided copy.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX2 split of a 2-channel u8 stream, 64 samples per block.
 #include <immintrin.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor-level forms of the fixed-layout deinterleaving. Each splits whole
 // blocks of frames and returns how many frames it wrote; the caller finishes
 // the rest of the stream, partial frame included, with the generic steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SSE4.2 deinterleaving of 2 to 4 channels with byte shuffles; one block
 // gives every channel one 16-byte output vector.
 #include <immintrin.h>

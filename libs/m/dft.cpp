@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exported real DFTs: one-shot calls and plans, forward and inverse, f32 and
 // f64. The back end is chosen from the options when a plan is made and stays
 // with the plan.

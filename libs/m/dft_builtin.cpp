@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in DFT back end: plans on the library's own FFT, which keeps its
 // twiddles and scratch between executions.
 #include "dft_plan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DFT back ends on the run-time loaded FFTW libraries (double and single).
 // The FFTW plan is made on the buffers of the first execution; later
 // executions reuse it on their own buffers, which FFTW allows only for buffers

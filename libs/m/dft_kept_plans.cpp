@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in plans kept for the one-shot transforms: a few, least recently
 // returned dropped first, and no more memory than a bound. Setting up a plan
 // costs several of its executions (twiddles, the chirp and its transform, fresh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real one-dimensional DFT plans: a forward (real to half spectrum) and an
 // inverse (half spectrum to real) family, each with one class per back end.
 // Handles given to callers point at AbstractDFT.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Elementary functions of the C math library, one element at a time. The f32
 // kernels call the single-precision functions (the float overloads of <cmath>
 // are sinf, logf, ...), except pow, which works in double.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared shape of the element-wise kernels: argument checks and the overlap
 // test that decides whether a vector loop may run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in complex FFT: factoring, twiddle tables, the passes and the
 // chirp-z path.
 #include "fft_complex.h"

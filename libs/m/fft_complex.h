@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in complex FFT of one length: mixed-radix Stockham passes over
 // split real and imaginary arrays. A prime factor too large for a pass of its
 // own runs as a chirp-z convolution over a transform of small factors: as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in FFT's kernels at the baseline level (16-byte vectors), and the
 // choice of level.
 #include "fft_kernels_impl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kernels of the built-in FFT, one table per processor level: the
 // split-format (separate real and imaginary arrays) Stockham passes and the
 // steps that turn a real transform into a complex one of half the length.

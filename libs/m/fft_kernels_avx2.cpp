@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in FFT's kernels at the AVX2 level (32-byte vectors).
 #include "fft_kernels_impl.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kernels of the built-in FFT, written once over a lane type and compiled
 // per processor level (fft_kernels.cpp, fft_kernels_avx2.cpp). The
 // butterflies work on small arrays that stay in registers, W butterflies side

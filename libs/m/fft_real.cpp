@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in real DFT: the split of an even-length transform into one of
 // half the length over sample pairs, joined again with the twiddles e^(-2 pi i k / n).
 #include "fft_real.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in real DFT of one length: the half spectrum of n real samples and
 // its unscaled inverse, on the complex FFT. An even length runs as a complex
 // transform of half the length over the sample pairs; an odd one as a complex

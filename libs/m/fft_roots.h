@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roots of unity of one order, e^(-2 pi i t / n) for t < n, each the product
 // of a coarse and a fine root from two tables of about sqrt(n) entries (the fine
 // one a power of two long, so that splitting t takes a shift and a mask). A plan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FFTW, double and single precision, each loaded by name as one group.
 #include "fftw_backend.h"
 

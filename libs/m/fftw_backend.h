@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FFTW, loaded by name only when its option is switched on. One entry-point
 // table per precision; plan creation and destruction of one precision are
 // serialised by that precision's mutex, as FFTW's planner is not thread-safe.

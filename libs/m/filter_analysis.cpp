@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frequency responses of a designed filter from its zeros, poles and gain or
 // from its transfer function, on linear or logarithmic grids, and its
 // stability.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between the coefficient forms of a filter state (zeros, poles
 // and gain; transfer function; second-order sections), their lazy caching in
 // the state, and the exports that hand them out.

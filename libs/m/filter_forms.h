@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The coefficient forms of a filter state, derived from one another on first
 // request and cached in the state. Each getter gives an empty reference when
 // the state has no form to derive from or the conversion fails.

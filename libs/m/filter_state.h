@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caller-owned IIR filter state: the coefficient forms of one design and,
 // once the state has filtered samples, the filter object with its delay line.
 #pragma once

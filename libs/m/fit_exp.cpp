@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Least-squares fit of an exponential through the logarithms of the values.
 #include <cmath>
 

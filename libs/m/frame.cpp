@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start and stop, statuses, state objects and the version of libkorvex-m.
 #include "frame.h"
 

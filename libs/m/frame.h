@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every kernel family of libkorvex-m shares: statuses, the exception
 // that carries one, the export frame, option and level tests, dispatch-slot
 // registration and the split of a computation over the processors.

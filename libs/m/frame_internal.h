@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the frame's own files share: the start-up steps that init runs under
 // its mutex and the probe for the IPP build.
 #pragma once

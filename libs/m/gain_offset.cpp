@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gain and offset: the level is chosen at every call, and one call computes
 // all its elements the same way (fused at the AVX2 level, rounded twice below).
 #include "elementwise.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor-level forms of dst = src * gain + offset.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linear histograms: samples are counted into equally wide bins, and outside
 // the range into optional counters. Counters only ever grow (modulo their width).
 #include <type_traits>

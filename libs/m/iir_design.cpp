@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IIR filter design: Butterworth and Chebyshev filters through an analogue
 // low-pass prototype, a frequency transformation and the bilinear transform
 // (kept as zeros, poles and gain), and second-order notch and peak filters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filtering with a designed state: a cascade of second-order sections in
 // transposed direct form II, made from the state's sections at the first
 // execution and kept in the state so that blocks continue one signal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masks, logical shifts, bit fields, clipping and fills over raw sample
 // buffers. Plain loops that the compiler vectorises with SSE2.
 #include "elementwise.h"

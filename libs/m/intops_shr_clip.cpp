@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Right shift with clipping through dispatch slots (generic, SSE4.2, AVX2).
 #include <atomic>
 

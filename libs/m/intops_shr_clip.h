@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor-level forms of the right shift with clipping. Every form takes
 // the shift already reduced to 0..width (width meaning "no bit left") and
 // tests high before low, so all levels agree also when low is above high.

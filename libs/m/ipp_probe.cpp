@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IPP build is looked for at the first init, as callers expect; no kernel
 // here calls into it, so its handle is only held until the last fini.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Complex magnitude (the complex absolute value) through dispatch slots.
 #include <atomic>
 #include <cmath>

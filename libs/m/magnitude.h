@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor-level forms of the complex magnitude. Every form gives std::hypot's
 // result bit for bit: the vector bodies repeat the C library's correctly rounded
 // algorithm on the inputs it computes without scaling, and hand every other

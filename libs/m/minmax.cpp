@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Minimum and maximum of a sample buffer, per element type.
 #include <type_traits>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX minimum/maximum of f64 samples, four lanes.
 #include <immintrin.h>
 

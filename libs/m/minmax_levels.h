@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor-level forms of the minimum/maximum kernels: both results of a
 // non-empty buffer into lo and hi.
 #pragma once

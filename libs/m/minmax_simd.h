@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lane-wise minimum/maximum loop shared by the vector levels. Ops gives
 // the level's vector type and its load, min, max and store for one element type.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SSE4.2 minimum/maximum of u8, i16, u16, f32 and f64 samples.
 #include <immintrin.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Uniform noise from MT19937. The draw-to-value mappings are written out here
 // (the standard distributions map draws differently), so a given seed gives
 // the same samples on every platform. The generator renews its whole state at

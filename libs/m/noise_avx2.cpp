@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX2 noise kernels: 256-bit vectors.
 #include "noise_vectors.h"
 

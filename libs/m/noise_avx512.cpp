@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX-512 noise kernels: 512-bit vectors.
 #include "noise_vectors.h"
 

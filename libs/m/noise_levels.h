@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The noise functions' kernels, per processor level. The generator is
 // MT19937; its 624 state words are regenerated and tempered a whole state at
 // a time, and the kernels turn such a block of draws into samples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SSE4.2 noise kernels: 128-bit vectors.
 #include "noise_vectors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The noise kernels written once over vectors of a given size; each level's
 // file instantiates them with its own width and instruction set. Included
 // only by those files: everything here has internal linkage, so each level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option table: processor levels and back ends a caller can switch.
 #include <atomic>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index searches: the first sample from a start position that meets a level
 // condition, and the first position of a new extreme. The u8 and u16 level
 // searches skip whole chunks with vector kernels first; every form ends with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vector forms of the u8 and u16 level searches. Each returns the index from
 // which the sample-by-sample scan continues: the start of the first chunk
 // that holds a hit, or the start of the trailing samples that fill no chunk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting a computation over the processors this process may run on.
 #include <algorithm>
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sums and square sums, added to caller-owned accumulators.
 #include "frame.h"
 #include "libkorvex-m.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX f64 sums: four partial sums over the indices modulo 4.
 #include <immintrin.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processor-level forms of the f64 sum and square sum. Each adds to *sum in
 // its own, fixed order of accumulation; n is at least 1.
 #pragma once

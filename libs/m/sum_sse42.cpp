@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SSE4.2 f64 sums: one partial sum over even and one over odd indices.
 #include <immintrin.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edge triggers: rising, falling and either edge, each armed by a level on the
 // far side of the trigger level first.
 #include "frame.h"

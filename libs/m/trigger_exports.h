@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample types of the trigger exports with their level argument types:
 // X(suffix, sample type, level type).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interval triggers: an edge whose distance to the previous edge of the same
 // direction meets a time condition. Positions are kept relative to the
 // current block and moved back by the block length whenever a call reaches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level machines that more than one trigger kind runs. Each works from sample
 // i in its current phase and returns the index at which it fires (back in
 // phase 0), or count with the phase reached. The sample that ends one phase is

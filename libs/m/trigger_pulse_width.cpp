@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pulse-width triggers: fire at the end of a pulse whose width meets a time
 // condition. A positive pulse starts at the first sample at or above the upper
 // level after the signal was at or below the lower one and ends at the next

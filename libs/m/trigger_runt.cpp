@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runt-pulse triggers: a pulse that enters the band between the low and high
 // levels and leaves it again on the side it came from, with a duration that
 // meets a time condition. A positive runt comes from below, a negative runt

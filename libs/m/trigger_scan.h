@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "wait for the first sample that ..." steps of the trigger machines. The
 // u8 and u16 forms skip 64-sample chunks that cannot hold the awaited sample
 // with the index-search kernels of the processor level chosen at the start of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caller-owned state objects of the software triggers and the time
 // condition that the timed kinds share.
 #pragma once

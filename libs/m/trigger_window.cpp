@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window triggers: inside, outside, enter and exit of a band between two levels.
 #include "frame.h"
 #include "libkorvex-m.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phase unwrapping that continues across calls through one caller-held value.
 #include <cmath>
 

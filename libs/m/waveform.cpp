@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Periodic waveforms. Every sample is evaluated from its own index and values
 // fixed once per call, with no recurrence between samples, so the buffer can be
 // cut into chunks on the thread pool and still equal a single-threaded run. The

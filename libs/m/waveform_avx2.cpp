@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVX2 waveform kernels: 256-bit vectors.
 #include "waveform_vectors.h"
 

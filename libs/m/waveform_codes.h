@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a value computed in double precision becomes a sample of a generated
 // signal: limited to the caller's range first, then stored in the sample type.
 #pragma once

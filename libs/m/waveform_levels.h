@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waveform kernels, per processor level. A shape's values fixed once per
 // call are its parameters; a kernel fills the samples [begin, end) of a call
 // from them, each from its own index alone, so that any cut of the buffer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SSE4.2 waveform kernels: 128-bit vectors.
 #include "waveform_vectors.h"
 

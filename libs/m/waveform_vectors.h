@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waveform kernels written once over vectors of a given size; each level's
 // file instantiates them with its own width and instruction set, and the
 // generic form with the 16 bytes that every x86-64 processor has. Included only

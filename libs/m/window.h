@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window functions share: the buffer check of their exports and the
 // way a pair of mirrored samples is multiplied by one weight.
 #pragma once

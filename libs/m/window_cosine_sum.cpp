@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cosine-sum windows. Each weight is computed on its own with the C library's
 // cosine, one call per term, so the indices are shared out over the processors
 // and every share gives exactly what a single thread would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Bartlett, Welch, Gaussian and Parzen windows: cheap weights computed in
 // one loop on the calling thread. The f32 forms keep the precision of each
 // step as applications that compute the same factors expect.

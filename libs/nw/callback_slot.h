@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A user callback with its user data, replaced or cleared only while no call
 // of it runs on another thread, so nothing is called with a pair after it
 // was replaced.

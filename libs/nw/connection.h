@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One TCP connection of a caller: connect attempt, framed messages both
 // ways, replies matched to their waiting requests, events to the callback.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests' stand-in for the network, which only the test build of the library can set
 // (testing/korvex_nw_testing.h).
 #pragma once

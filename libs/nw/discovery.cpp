@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The discovery client: listens for the servers' UDP announcements and
 // reports those of the services it was asked for.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down by use count, and the library's version.
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much a connection may hold of received messages that its callback has
 // not taken yet; past either limit the connection reads nothing until the
 // callback catches up, so a fast peer meets TCP's back-pressure instead of

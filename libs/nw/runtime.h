@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's two threads: one runs every socket operation, the other
 // makes every callback in order. They live from the first init to the last
 // fini.

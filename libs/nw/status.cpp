@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the library's statuses.
 #include "libkorvex-nw.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "host:port" and "[v6address]:port" split into host and port.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A completion condition for asio's composed reads and writes that lets each
 // system call move as much as the socket takes: asio's own conditions stop
 // every call at 64 KiB, which costs a large frame hundreds of calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame header and the discovery announcement as they travel; shared by
 // the library and the loopback server of the tests.
 #pragma once

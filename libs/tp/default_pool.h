@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide pool that exists between the first init and the last fini.
 #pragma once
 

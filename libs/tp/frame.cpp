@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library start and stop, the default pool, version and status.
 #include <algorithm>
 #include <atomic>

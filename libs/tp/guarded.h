@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exported functions return a plain fallback result instead of letting an exception out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contexts and tasks of the exported interface.
 #include <memory>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pool of worker threads taking tasks from a first-in first-out queue.
 #pragma once
 

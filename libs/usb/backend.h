@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the library needs of a USB stack: present devices, hot-plug notices
 // and open connections. The libusb backend is the default; tests put a
 // simulated one in its place.

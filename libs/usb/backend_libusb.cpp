@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default backend: libusb-1.0, with one thread that services hot-plug
 // callbacks and every asynchronous transfer of the process.
 #include <libusb.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data stream of an open device: a reader thread keeps two reads of the
 // stream endpoint in flight and hands filled buffers to the client.
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An open device: descriptor, transfers, event pipe and data stream.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports of device access: open, close, descriptors, transfers, event pipe.
 #include <cstring>
 

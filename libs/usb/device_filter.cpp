@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that says which USB devices are the instruments'. Change the
 // table to list other devices; nothing else in the library names an id.
 #include "device_filter.h"

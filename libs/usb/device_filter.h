@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which devices the library lists: the instruments' vendor and product ids.
 #pragma once
 

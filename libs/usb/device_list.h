@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide list of the instruments' devices that are present, and
 // the callbacks that hear of every change.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // USB Device Firmware Upgrade 1.1 download, block by block with status polls.
 #include "dfu_loader.h"
 

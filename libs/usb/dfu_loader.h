@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long one DFU block may keep the device busy before the download gives up.
 #pragma once
 

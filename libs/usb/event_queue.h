@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A first-in first-out queue whose own thread hands every element to one handler.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library start and stop, version and status texts.
 #include <atomic>
 #include <mutex>

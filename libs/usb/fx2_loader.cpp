@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cypress EZ-USB FX2: CPU reset, re-enumeration and the two-stage firmware
 // load through the controller's request 0xA0 and our first-stage loader's 0xA3.
 #include <chrono>

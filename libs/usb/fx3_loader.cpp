@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cypress EZ-USB FX3: boot image download through request 0xA0, then the jump
 // to the image's entry once its checksum holds.
 #include <algorithm>

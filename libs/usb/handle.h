@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device handles: the caller's own references to open devices. Only handles
 // that are live count; a closed or made-up one is refused like a null one.
 #pragma once

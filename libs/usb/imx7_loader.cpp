@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NXP i.MX7 serial download: first- and second-stage boot loaders written
 // through HID reports, then started with a jump command.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the firmware loaders share: the checks of their exports and control
 // transfers in the loaders' own terms.
 #pragma once

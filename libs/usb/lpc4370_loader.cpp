@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NXP LPC4370: part of the interface, but this library cannot load it.
 #include "libkorvex-usb.h"
 #include "loader_support.h"

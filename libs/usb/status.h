@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statuses inside the library and the frame every export runs its body in.
 #pragma once
 

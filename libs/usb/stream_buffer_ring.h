@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ring of equal buffers a data stream reads into, two reads ahead of the
 // client.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports of data streams.
 #include "handle.h"
 #include "libkorvex-usb.h"

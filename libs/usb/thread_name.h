@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Labels the calling thread for debuggers and /proc (at most 15 characters).
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that each library exports its C interface and nothing else.
 
 The functions a library exports are those its headers declare with KORVEX_EXPORT, and its symbols

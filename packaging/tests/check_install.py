@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Follows the README's "Installing" section as a newcomer and as a Debian user do.
 
 The newcomer: a fresh copy of the tree (the files git tracks or would track), `scripts/run.sh` in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lumetra-chunkdump FILE                      the chunk tree with sizes and decoded values
 // lumetra-chunkdump FILE get CHUNKPATH        one value
 // lumetra-chunkdump FILE set CHUNKPATH VALUE  sets one value; the file is replaced atomically

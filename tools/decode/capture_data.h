@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A capture's channel as the data sets a decoder chain takes: one part at a time on the capture's
 // time axis, logic as UInt8 0/1 ranged 0..1, analog as Float32 ranged -1..1.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capture files that sigrok-cli also reads: raw binary logic, value change dumps, sigrok's srzip
 // sessions and, for analog signals, WAV (RIFF, RF64 and Wave64). A capture is read in parts as its channels are asked
 // for, so that memory stays bounded whatever its length: only the last part read is held, as

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the readers of the capture formats share: their failures, which name the file, the checks
 // of their input options and of the numbers they take from a file, and frames read from a file.
 

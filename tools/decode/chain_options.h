@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the decoder options of the command line and writing element fields, for every chain,
 // and the levels of logic samples.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder chains the tool runs, by sigrok-cli's decoder name, with their options (named
 // after the workers' properties) and the text of their elements.
 

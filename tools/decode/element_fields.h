@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One decoded element as text fields in a fixed order: (name, value) pairs; a flag word has an
 // empty value. The printer fills one set for every element: cleared, it keeps its memory, so a
 // line costs no allocation. The fields are kept as a text line gives them, " name=value" and

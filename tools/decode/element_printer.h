@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of lumetra-decode: one per decoded element, its sample range (and times), the
 // decoder's name and the element's fields, as text or as JSON objects, gathered in buffers that go
 // to stdout in large writes: one as they are printed, or one for each part formatted side by side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lumetra-decode: decodes a capture file with the decoder chains of Lumetra and prints one line
 // per decoded element, with a command line in the style of sigrok-cli so that one capture and one
 // set of options serve both.

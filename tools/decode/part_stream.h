@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A capture streams through a decoder chain in stages on threads of their own: the next parts
 // are read, by one reader or several side by side, while one decodes; a chain's first stage may
 // prepare them a part ahead, in one step or several; and a part's elements are printed, and let

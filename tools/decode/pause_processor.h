@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One step of a spin that waits for another thread: it lets a sibling hyperthread run meanwhile.
 
 #include <thread>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of a chain whose elements are records of one type: one routine of the record, which
 // the printer calls on records read in place from an array's memory, and on a copy read through
 // the array where it holds them elsewhere. Read in place, a record's arrays are borrowed from the

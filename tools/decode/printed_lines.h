@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines formatted and not yet written: one growing text, into which the printer and an element's
 // fields write in place.
 

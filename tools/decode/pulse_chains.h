@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's chains of pulse-coded signals: SENT, PWM duty cycle, the EV charger's control pilot
 // and the quadrature encoder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own handler of a call to a pure virtual function, as the C++ runtime's: the
 // address of the runtime's fills a slot of every abstract class's virtual table, and a symbol
 // of a shared library is bound at each start, writing to every page of those tables. The

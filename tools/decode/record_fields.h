@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decode tool's words for what a record's description names: the word of each flag of a flag
 // set, and the whole line of a bus record that no printer of its own describes.
 

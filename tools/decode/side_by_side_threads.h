@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads that a stage of the stream lends its worker for work side by side (TSideBySide): the
 // caller takes tasks too, and returns when every task is done. Between runs the threads spin a
 // while for the next, where each has a processor of its own, then sleep.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's decoders of two lines, I2C (SCL, SDA) and SPI (clock, one data line), in the terms of
 // the protocol table.
 

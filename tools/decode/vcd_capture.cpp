@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value change dumps as simulators and sigrok-cli write them: one-bit variables become channels,
 // numbered as the header declares them; wider ones (vectors, integers, reals) are left out and
 // named, and so are the sections of other tools. A one-bit variable that holds no levels (Icarus

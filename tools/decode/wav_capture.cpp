@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV files as recorders and sound tools leave them: RIFF, RF64 and BW64 (whose sizes past 4 GiB
 // stand in a "ds64" chunk) and Sony's Wave64 (chunks named by GUIDs, with 64-bit sizes); samples
 // of PCM, floats, µ-law and A-law. A writer that streams to a pipe cannot go back to write the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lumetra-unitcalc eval EXPR | format VALUE UNIT [digits] | simplify UNIT
 
 #include "core/routines/command_line_operands.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The differentiation block of the signal graph: its source's data run through the
 // differentiation worker, V/s from V.
 

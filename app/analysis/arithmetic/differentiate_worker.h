@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The derivative of a data set over its x axis: the difference of neighbouring samples divided
 // by the distance of their positions, in physical units (V/s from V over seconds). Evenly spaced
 // data (a linear base) and data at explicit positions (an index base) are handled; a stream

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gain and offset the generator window scales its displayed waveforms with: the gain/offset
 // worker run on its source's data. It answers IGainOffset and carries the class identity of the
 // registered gain/offset block, but is made directly and not catalogued.

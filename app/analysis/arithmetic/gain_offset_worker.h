@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scales a data set: Gain * (input + InputOffset) + OutputOffset, as a scaled view of the input
 // so that no sample is copied. The input offset can be neutralised (minus the mean) on the
 // coming computations; on spectra the gain can turn into 1 / bin width, giving a density.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Integrates a signal over its x axis: each sample is the running sum of the samples times their
 // distance, continued across the parts of a stream. A pole frequency above 0 makes the sum leak,
 // so that a DC offset does not run away; spectra integrate over their bins without one.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The auto- and cross-correlation blocks of the signal graph: worker blocks that store their
 // worker's algorithm and normalisation in an 8-byte chunk ("ACOR", "CCOR").
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The correlation R[k] = sum over i of A[i + k] * B[i] at the lags k = 1 - NB .. NA - 1 (R[0] is
 // the product at lag 0), either by the direct double loop or through the real DFTs of both inputs,
 // zero-padded so that no lag wraps. The normalisations divide by the longer length (biased) or

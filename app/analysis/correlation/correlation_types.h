@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a correlation is computed and normalised.
 
 #include "objectmodel/items/type_info.h"

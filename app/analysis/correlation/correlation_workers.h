@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The auto- and cross-correlation workers: Float64 correlations over a lag axis in the unit of
 // the input's x axis (lag index k at k times the sample interval).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EMI pre-compliance block behind one instrument channel: it runs the EMI spectrum worker,
 // puts the instrument and channel into the EMI set-up when it connects, mirrors the instrument's
 // sample frequency, record length, range and measuring state into its own properties and writes

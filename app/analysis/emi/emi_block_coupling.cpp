@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EMI block's toolbar on the main window's hook dock and the coupling of its outputs to the
 // graphs that show its spectrum: the zoom ratio of the first graph's frequency axis and the
 // limit lines in every such graph.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EMI block's outputs: the block's data outputs, which tell the block when a sink connects
 // or disconnects, so that the zoom binding and the limit-line switches follow them.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Coefficient suppliers of recursive digital filters: design settings (sample duration, order,
 // cut-off frequency) from which numerator and denominator arrays are computed on first demand
 // after any change. The same array objects are handed out until the next computation, so a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cutoff, centre and bandwidth items the frequency filter blocks share: which of them a
 // response uses, the summary name built from them and the watch on what the user types into them.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The axes of the IIR filter response panel: the frequency axis (decades or linear divisions),
 // the magnitude range in 3 dB steps, the phase range in 45° or π/2 steps, and their labels.
 // Every span is at least one step wide, so nothing is divided by an empty span.

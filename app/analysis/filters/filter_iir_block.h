@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IIR filter block: Butterworth, Chebyshev I and II designs of order 1..50 as low, high,
 // band pass or band stop, and second-order notch and peak filters, designed and run by the math
 // library. The design is kept until a setting changes; the delay lines continue across blocks

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings panel of IIR filter blocks: the response graph above the output-range row and
 // the response choice as one row of buttons.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the current design of an IIR filter: magnitude and phase over frequency on the left,
 // poles and zeros in the z plane on the right. It follows the filter through its changed event.
 // Clicking the frequency axis switches it between logarithmic and linear, clicking the phase

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enumeration types of the filter blocks with their display texts.
 
 #include "objectmodel/items/type_info.h"

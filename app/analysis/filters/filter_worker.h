@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recursive digital filter run over one data set per call, with the coefficients of an
 // IFilterCoefficients object. Samples of any integer or float type are filtered as physical
 // values in double precision into a float result. Between the parts of a stream the last input

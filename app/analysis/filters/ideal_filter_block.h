@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A brick-wall filter in the frequency domain: every block of the source is transformed as a
 // whole, the bins outside the pass band are zeroed and the spectrum is transformed back. Blocks
 // are filtered on their own. The transform plans are kept for blocks of the same size and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a status of the math library into the general exception with the library's text.
 
 #include <cstdint>

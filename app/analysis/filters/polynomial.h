@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Polynomials with the highest power first (the last element is the constant term), and the
 // transfer functions of filter designs built from them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the saved object of one of the analysis blocks: the block is loaded from
 // them and fed one block of samples, as a settings file and a source would.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input layout of the analysis blocks' fuzz target: one byte choosing the block class, one
 // choosing the data block's length, one its sample rate, then a chunk file holding the block's
 // saved object.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The histogram block: one source in, its histogram out. It shows the histogram worker's
 // settings in a simpler form: a bin width and a bin count of which one is in force (the other
 // reads 0), one switch for an automatic range at both ends, and the range as one value. All of

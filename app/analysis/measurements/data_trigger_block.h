@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the blocks that run a data-trigger measurement worker: one value per section of
 // the input (all of it, between the first and last trigger, per period or per chunk). It shows
 // the worker's trigger settings as its own stored items and keeps them visible only where the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the blocks whose output is one measured value per record of their input rather
 // than a signal: the output holds that one value, or nothing.
 

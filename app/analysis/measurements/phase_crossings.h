@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phase of one periodic signal against another from their rising crossings of a level: the
 // crossing times interpolated between samples, the mean period of each signal, and the mean
 // delay of B after A as a fraction of A's period.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phase difference of two periodic time signals A and B: the mean delay of B's rising
 // crossings after A's as a phase in degrees, radians, multiples of π or as cos φ, with a status
 // that tells the result or why there is none. Levels and hystereses are the user's or found in

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RMS, minimum, maximum and top-top blocks: one value per section of their input, computed
 // by the measurement worker of each, with the trigger settings of their common base.
 

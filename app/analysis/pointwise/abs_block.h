@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The absolute value of a signal: each sample with its sign bit cleared, so -0 gives +0 and a
 // NaN stays NaN.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Limits every sample of a signal to the clip bounds (default -1 .. 1); NaN samples pass. The
 // output range is the overlap of the source's range and the bounds.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample-by-sample step of the classic blocks: the output buffer takes f of each source
 // sample over the length both have; the rest of the buffer keeps what it held.
 

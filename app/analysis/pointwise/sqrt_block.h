@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square root of a signal: positive samples give their root, all others (NaN too) 0; the
 // unit is the root of the source's unit.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multiplies a time record by a window function, optionally normalised by the window's
 // amplitude correction. The window itself comes from the Fourier layer's window routine.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of blocks that fold the records of one source into one buffer of results: it counts
 // the records (CurrentCount of Count), can stop after Count, starts over when the source's timing
 // or size changes, shows the count as its status and keeps the buffer the size of the records.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds, for every sample position of a repeated record, the highest or lowest value seen since
 // the last clearing, like a peak hold or an envelope. A fall-off factor lets a held value move
 // that fraction of the way towards each newer value that does not exceed it.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resampling by the mean over each output sample's interval when the rate goes down, input
 // samples that straddle a boundary split by their overlap; otherwise the linear method.
 

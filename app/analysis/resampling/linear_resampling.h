@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resampling by straight-line interpolation between the two input samples around each output
 // position; positioned input comes out on an even grid. The last sample of a part is carried
 // into the next one, so the seam between parts is interpolated like any other interval.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resample block of the signal graph: its source's data brought to another sample rate by
 // the resampling worker, by ratio or to an output sample frequency, with the method the user
 // picks from the program's list. Its settings are stored in the chunk "RSET".

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resampling worker: it computes nothing itself but hands its input to one exchangeable
 // resampling method, which keeps the settings and the stream state, and reports the method's
 // setting changes as its own.

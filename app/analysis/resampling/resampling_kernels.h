@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample kernels of the interpolating and averaging resampling methods, one template each,
 // instantiated per position type (none for a linear base, Index32, Index64), output type and
 // input type. A kernel reads the raw arrays of one block in one pass, writes physical values,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resampling methods the resampling worker offers: each method class with its name, the
 // directions it can resample in and its picture, in registration order; and the catalogue of
 // the method classes this build holds, by class name, which the program's start-up

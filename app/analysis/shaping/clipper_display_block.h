@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipper the generator window scales its displayed waveforms with: the clipper worker run
 // on its source's data. It answers IClipper and carries the class identity of the registered
 // clipper, but is made directly and not catalogued.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Limits every value of a data set to [ClipMin, ClipMax]. Integer samples keep their type and
 // scaling when both bounds fall on whole raw codes; otherwise the result holds scaled float
 // values. An input with nothing outside the bounds is passed on as it is. A new bound takes

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compares every sample with a reference: in value mode the samples on the chosen side pass and
 // the others become the reference (a one-sided limiter); in binary mode the comparison gives 1 or
 // 0. A sample equal to the reference counts as higher; NaN fails both comparisons.

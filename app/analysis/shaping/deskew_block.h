@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shifts a time signal along its time axis by a skew in seconds or in samples, to line up
 // channels that probes or cables delay differently. The samples pass unchanged; only the start
 // value moves, later for a positive skew.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cuts the samples whose time (or frequency) lies in a range out of a signal. The range is typed
 // in or taken, with one action, from the vertical cursors or the visible range of the graph that
 // is selected in the main window.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radiated-emission limit lines as step functions over a frequency axis: levels over an
 // index base of breakpoint positions, itself over a linear axis of breakpoint frequencies. The
 // levels are stored as the limit in dBµV/m at 10 m less that unit's offset, so that the EMI

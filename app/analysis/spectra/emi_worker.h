@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EMI pre-compliance spectra: from one record of an instrument channel, the amplitude spectrum in
 // a decibel unit (optionally max-held or averaged over records) and the four radiated-emission
 // limit lines in the same unit. Interleaved-converter spurs can be removed first; the display

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-sided amplitude spectrum of one record over a linear time axis: windowed (the
 // window normalised so that a sine keeps its amplitude), transformed and taken as magnitudes,
 // scaled so that a sine of amplitude A on a bin shows A there and bin 0 shows the mean. The

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real DFT plan of the math library kept between blocks: it is made anew only when the length
 // changes or a buffer lies in another alignment class than the one the plan was made for.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the length search of the noise reductor needs at each record length, kept between
 // records: the normalised flat-top window's weights and a forward DFT plan. Records of one
 // periodic signal lead the search to the same lengths again, where both are ready.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // y = Gain x log_Base(x) of a numeric signal, by default the decibels of an amplitude (Gain 20,
 // Base 10). Works on the plain samples under any scaling, writes Float32 or Float64 after the
 // input type, gives values that are not positive -1000, and derives unit and display range.

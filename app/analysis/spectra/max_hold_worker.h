@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Maximum hold over the records of a signal, sample by sample, with an optional fall-off: a held
 // value above the new one moves toward it by FallOffFactor per record. Integer records keep
 // their raw type while nothing asks for values; otherwise the hold is kept as Float64 values.

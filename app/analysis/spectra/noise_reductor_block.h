@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cleans a periodic time record: finds its fundamental, shortens the record to a whole number
 // of periods, keeps the spectral bins of the fundamental and of the harmonics that stand out of
 // their local noise floor by NoiseDiff dB, and transforms back. The output is the record rebuilt

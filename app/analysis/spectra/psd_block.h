@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-sided power spectral density of a time record in (unit)²/Hz: the selected samples
 // (all, post- or pre-trigger), shortened to a power of two on request, windowed with a window
 // normalised by its coherent gain (a sine keeps its power) and transformed by the math library.

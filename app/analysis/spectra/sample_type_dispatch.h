@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a kernel template on the host type of a plain-number element type (Int8 .. Float64, UInt64
 // included); false for any other type, with nothing run.
 

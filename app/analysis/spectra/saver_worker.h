@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of workers that fold each new record of a signal into what they kept of the earlier
 // ones (averaging, maximum hold). It holds the last result with its x axis and scaling, counts
 // the records since the last restart and the union of their value ranges, and restarts by itself

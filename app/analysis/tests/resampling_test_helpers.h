@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs and read-outs shared by the resampling tests.
 
 #include "arrays/kx_array.h"

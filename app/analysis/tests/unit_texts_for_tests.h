@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit constants come from the text table, which test binaries do not load: a test that
 // reads units gives them their English texts for its lifetime.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A DMX512 packet: its start code and slots.
 
 #include "arrays/bus_record_description.h"

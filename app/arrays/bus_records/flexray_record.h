@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FlexRay frame: header fields, payload and the two CRCs.
 
 #include "arrays/bus_record_description.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An I2C transfer: its address, bytes and acknowledge bits, and the clock speeds seen.
 
 #include "arrays/bus_record_description.h"

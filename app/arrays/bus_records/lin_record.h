@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A LIN frame: protected identifier, data and checksum.
 
 #include "arrays/bus_record_description.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A SENT fast-channel frame or serial message.
 
 #include "arrays/bus_record_description.h"

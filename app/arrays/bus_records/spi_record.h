@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An SPI word and its width in bits; it has no flags.
 
 #include "arrays/bus_record_description.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A UART word, or a break, mark after break or idle stretch, with its flags.
 
 #include "arrays/bus_record_description.h"

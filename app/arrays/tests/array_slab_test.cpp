@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arrays made side by side in a slab behave as arrays of their own: each holds its range of the
 // block, lives as long as its references in any order and on any thread, outlives the slab, and
 // can be sliced and resized; beyond the slab's room they are made on the heap.

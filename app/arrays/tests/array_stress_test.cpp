@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readers verify values while other threads slice, append, materialise and drop roots; a
 // watchdog stops the run when a thread stops making progress (a deadlock in the locking).
 #include "array_test_helpers.h"

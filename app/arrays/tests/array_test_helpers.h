@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers for array tests: typed roots, node access and a text picture of a slice tree.
 
 #include "arrays/explicit_array.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A counted interface for tests that shows how many references the arrays hold.
 
 #include "core/objects/interfaces.h"

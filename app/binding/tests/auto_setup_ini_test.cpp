@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic set-up's INI routines: every key written, read back, and the comparison that a
 // time which is not a number never passes.
 

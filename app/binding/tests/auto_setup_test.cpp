@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic setup on a demo instrument: trigger events counted per record, a single setup that
 // settles on 2 to 5 events and stops by itself, Cancel restoring what it changed, and the
 // defaults kept in the settings file.

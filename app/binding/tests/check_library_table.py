@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lists every use of a libkorvex-hw function by its own name in the application's sources.
 
 The application reaches the hardware library only through the table of binding/libkorvex_api.h,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A combined instrument whose members are joined by coupling boards: the chain is configured in
 // cable order when the members come together, again when one joins or leaves, and every board
 // is left idle when the combination goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Combined demo instruments: membership in number order, wrapper channels, merged settings and
 // one time axis and trigger moment per measurement cycle.
 #include "binding/combi_hw.h"

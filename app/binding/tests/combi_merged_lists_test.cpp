@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merged lists of a combined instrument: sample frequency steps from the maximum (also
 // below 100 Hz, where the list must still hold the maximum), common resolutions, position codes.
 #include "binding/combi_merged_lists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which instruments belong together: demo groups, cabled boards, loose instruments, combined
 // instruments left out, and the order of the groups.
 #include "binding/combinable_instruments.h"

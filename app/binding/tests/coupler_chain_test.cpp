@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The coupler chain over cabled simulated boards: order, LEDs, terminations, clock master and
 // clock sources, with and without extensions.
 #include "binding/coupler_chain.h"

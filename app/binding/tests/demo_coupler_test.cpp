@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Coupled demo instruments: one start time and trigger moment for all members, events acted on
 // only once every member has reported them, and the coupler's answers to new trigger times.
 #include "binding/demo_coupler.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A demo instrument with a simulated I2C bus for coupling boards. One made to measure as a real
 // instrument would hides its demo interface, so a combination does not take it for a demo.
 

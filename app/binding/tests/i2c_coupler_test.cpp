@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The coupling board over a simulated bus: detection, the register writes of its pins, writes
 // saved when nothing changes, failed transfers, and pipes that end with their bus.
 #include "binding/i2c_coupler.h"

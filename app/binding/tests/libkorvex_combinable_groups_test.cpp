@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which library instruments the library may combine itself: products 13, 15 and 20, at least two.
 #include "binding/libkorvex_combinable_groups.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement download's faults: reads that copy nothing or less than asked, records longer
 // than an array holds, and a removal met while a stop waits for a running read.
 #include "binding/libkorvex_download.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds the library for a test and opens demo instruments that close with the test.
 
 #include "binding/libkorvex_api.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library instruments over demo devices for a test, and the main-thread pumping they need.
 
 #include "binding/libkorvex_channel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time per division of a library instrument steps through the 1-2-5 sequence over the
 // sample frequencies and record lengths that the model really has.
 

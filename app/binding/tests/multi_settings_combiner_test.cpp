@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One settings object steering both planes of a demo instrument: writes reach both, reads come
 // from the current plane, masks are OR-ed, and hidden planes leave it.
 #include "binding/multi_settings_combiner.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Coupling boards for tests: port expanders (registers 0 to 7, register pairs as the expander
 // chip takes them) on a simulated I2C bus, with device-detect lines that can be cabled to a
 // neighbouring board's, extension inputs and identification bits.

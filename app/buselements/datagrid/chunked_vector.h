@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A vector that grows by chunks of fixed size instead of moving its elements: appending costs
 // the same however many it holds, its memory grows one chunk at a time (never to twice its size
 // while it copies), and the unwritten rest of the last chunk takes no memory. Dropping elements

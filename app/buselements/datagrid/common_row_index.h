@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a merging grid by their exact position: (time stamp, begin, end) to a row's
 // store index, so that merging a row costs a probe instead of a search through the rows. The
 // table holds a fingerprint and the row only; the row's own position confirms a match, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's columns and the content of its cells, made from the rows each time they are asked.
 
 #include "buselements/datagrid/data_grid_rows.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the grid copies and exports: its visible columns in display order, a header line of
 // captions, then the chosen rows. CSV quotes a field holding a comma, a quote or a line break
 // (quotes doubled) and ends lines with CR LF; HTML is one table, red and bold where the grid

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data grid sink's own window: it holds the grid frame, and closing it removes the sink.
 
 #include "coregui/uibase/own_form.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data grid as a control: its toolbar of commands, the mode selector, the header's sort
 // clicks and column menu, copying and exporting, the double click that zooms the selected
 // graph onto a row, and its stored settings.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's rows as a table model: cell texts, fonts and colours are made from the row each
 // time they are asked, nothing per cell is kept. Rows that a filter hides leave the model
 // through an index of the visible rows; the row-number column still counts every row.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a data grid and what they are made of: data sets of several sources become one
 // row per element position (a section, an index or a sample of the base), with one element per
 // translator column, kept apart or merged by mode. Everything the grid's view, its commands,

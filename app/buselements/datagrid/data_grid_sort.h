@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting the grid's rows, stably: a column whose rows all have a number or an unsigned key
 // sorts by the keys alone (a radix sort); any other column takes a merge sort of the present
 // order that stays within its arrays whatever the comparisons return (the position columns

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's stored settings inside its 'DAGD' container: bounds, base unit and type, mode,
 // sort, collecting and its row limit, graph cursors, column order, and one column group per translator (class
 // GUID, visible columns, the source key of its source). Loading starts from a reset grid and

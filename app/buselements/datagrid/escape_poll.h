@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long grid operations ask at their checkpoints whether the user pressed Escape. The platform
 // has no query of a key's present state, so pending events are let through first: Escape, the
 // timers and what windows need to paint. The rest of the user's input is dropped, the main

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vocabulary of the data grid: its internal columns, modes and position kinds, the
 // translator and column tables and the row record.
 

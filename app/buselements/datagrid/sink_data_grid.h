@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data grid sink: shows what its sources deliver as rows of a grid, in a window of its own
 // (closing it removes the sink) or in a frame another window holds. It hands every new data set
 // of a source to the grid with the source's id, keeps the source's name and colour there, and

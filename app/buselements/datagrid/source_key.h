@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored configurations name a source by its key. Older files hold the CRC-32/MPEG-2 of the 8
 // little-endian bytes of its id; saves number the sources instead. After loading, a key stands
 // where the id stood until the sink rebinds it.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element value extractor: stands in for the bus value extractor the user picks, offering
 // only those that read the element type of the connected data. The wrapped extractor carries
 // all settings; the choice itself is found again from its class when a graph is loaded.

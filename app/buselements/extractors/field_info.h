@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One field of a record: its bits, the raw element type, and how the raw value becomes a
 // physical one. Fields are read least significant byte first and stored right-aligned, cut to
 // the width of the element type.

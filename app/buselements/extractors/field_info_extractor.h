@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field-driven value extractors: TWorkerValueExtractor reads one field of every element
 // (no matching), TCustomWorkerFieldInfoValueExtractor is the base of extractors that read a
 // field from the frames they match, within the raw range of the field's physical limits.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choices of the frame value extractors: which CANopen objects and which I2C transfers
 // give values. Their display texts are registered on first use of the type descriptions.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value extractors of buses whose elements are whole frames: each frame is tested on its
 // own (identifier, start code, address and direction) and its data bytes hand the value. Only
 // the I2C command filter carries a state from frame to frame.

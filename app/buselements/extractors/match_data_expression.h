@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Match-data expressions: a blank-separated list of non-negative integers ("16 0x2A $FF") that
 // the start of a transfer or a stretch of a word stream must equal. Compiled once, compared
 // against words that may arrive in pieces, so that a partial match resumes with the next words.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SENT value extractor: selects fast-channel frames (plain or by frame control) or serial
 // messages (by ID), reads a field of the fast-channel layouts, the serial value or a free bit
 // selection of the nibbles, and converts it with a sensor characteristic.

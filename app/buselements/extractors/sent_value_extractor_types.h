@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choices of the SENT value extractor: which frames give values, which field of the
 // fast-channel layouts (or a free bit selection) is read, and the sensor characteristic that
 // converts it. Their display texts are registered on first use of the type descriptions.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word store of the stream extractors: a window of items under absolute indexes that can
 // be renumbered, appended at the top and consumed at the bottom. The live items move only when
 // the storage is full, and the storage grows in steps, so a push is amortised constant time.

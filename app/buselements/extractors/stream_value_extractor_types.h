@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choices of the stream value extractors: where in a UART or SPI word stream the frame of
 // a value starts. Their display texts are registered on first use of the type descriptions.
 

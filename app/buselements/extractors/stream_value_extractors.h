@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value extractors of word streams: a value spans several UART or SPI words, so a small
 // machine finds the frame (after a break, after an address word, or where a word pattern
 // occurs), collects its words and gives the value on the word that completes the selection.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value extractor classes of the area beside the class catalogue: the catalogue knows a
 // class's GUID and constructor, this list also which frames its objects read, so that the
 // element value extractor can offer only those that fit the connected data.

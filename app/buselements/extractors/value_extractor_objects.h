@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processing objects of the bus value extractors: each creates its bus's worker, offers the
 // worker's settings as stored items and shows those that matter for the chosen filter.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data words a record refers to (I2C data, DMX512 slots, FlexRay data): an array of
 // unsigned integers, or none, so that references or floats are never read as words.
 

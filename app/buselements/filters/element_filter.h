@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Element filters: they assign the elements of one data set to their outputs by writing the
 // ascending positions of the passing elements into index arrays the caller sizes, and cut each
 // array to what was written. They copy nothing; the selector and extractor workers do.

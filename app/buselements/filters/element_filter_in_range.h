@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One output: the numbers inside (or, with Invert, outside) the value range that a ranged data
 // set declares, compared on the raw values.
 

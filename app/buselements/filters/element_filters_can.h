@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Element filters over CAN frames: by identifier kind, and by J1939 parameter group.
 
 #include "buselements/filters/element_filter.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Matching a CAN identifier against listed J1939 parameter group numbers. The 18 identifier bits
 // 8 to 25 are the group as it stands; a PDU1 frame (PDU format below 240) carries its
 // destination address in the low byte, and its group is defined with that byte cleared, so such

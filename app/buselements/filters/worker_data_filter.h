@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits a data set by an element filter: output k holds the elements the filter assigns to its
 // output k (or, inverted, the others), as a data set of the input's kind with the matching base
 // entries. One selector and one selection extractor per output, each a cached worker.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds from an element data set and one selection (positions from a selector) a data set of
 // only the selected elements, or only the others, with the matching entries of an index or
 // section base.

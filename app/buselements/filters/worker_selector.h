@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs an element filter over its input and publishes, per filter output, the positions of the
 // passing elements as a numeric data set; inside a stream each output continues its numbering.
 

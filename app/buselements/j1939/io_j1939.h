@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The J1939 processing object behind a CAN decoder: one output per chosen suspect parameter,
 // named after it, with its physical values at the frames that carry it. The parameters come from
 // the parameter database or an INI definition file; their definitions are kept as INI text and

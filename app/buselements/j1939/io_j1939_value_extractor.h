@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The J1939 value extractor: one suspect parameter, chosen from the parameter database or from
 // an INI definition file, becomes a signal. The choice (group, parameter, name and field) is
 // stored with the object; the field in a chunk of its own.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The J1939 parameter database over SQLite: the program's read-only "Data.kxr" beside the
 // executable, or a chooser's private in-memory database of temporary tables that INI definition
 // files are imported into. Every statement binds its values.

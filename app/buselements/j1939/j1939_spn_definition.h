@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One J1939 suspect parameter as the parameter database and the INI SPN definition files
 // describe it: where its bits lie in the frame's data, how they scale, the valid range, the
 // unit. A definition file holds one section per parameter, named "<PGN>.<SPN>".

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal chooser of J1939 parameters: the chooser frame with OK and Cancel. After OK,
 // SelectedPairs holds the (PGN, SPN) pairs of the checked rows in the order they were checked.
 

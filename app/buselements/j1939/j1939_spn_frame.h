@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chooser of J1939 parameters: a filter line, the preferred-groups box, the grid of groups
 // and parameters with check boxes, and the description of the current row. It reads the
 // program's parameter database, or in temporary mode a private in-memory one.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chooser's rows as a table model: columns "SPN", "Name" and "Unit"; group headers (SPN 0)
 // carry the group's text. Check boxes in the first column choose rows, several or one; the
 // choice is kept as (PGN, SPN) pairs in the order they were checked, across refreshes.

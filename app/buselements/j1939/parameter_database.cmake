@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The J1939 parameter database "Data.kxr": made at build time from the project's definition file
 # and copied beside every executable that reads it, as the resource file of texts is; installed
 # into the data folder.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits CAN frames by J1939 parameter group and extracts one field per suspect parameter from
 // the frames of its group. Output k is the k-th parameter PGN by PGN: groups in the order they
 // were first added, the parameters of a group in the order added.

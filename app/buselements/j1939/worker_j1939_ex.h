@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The J1939 worker of the processing object: it keeps only error-free extended frames, counts
 // the groups that occur, extracts the parameters and drops every value outside a parameter's
 // declared range (the codes for missing or erroneous values lie above it).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extracts one J1939 parameter from the CAN frames of its parameter group, and records which
 // groups occurred so that the chooser can offer them first.
 

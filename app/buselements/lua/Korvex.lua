@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- Korvex: what the data grid's filters see, the snippets of its filter editor, and the
 -- metatable of byte strings. Loaded once when a grid is made, with the program's own loader;
 -- filters then run in SANDBOX only, never in this file's globals.

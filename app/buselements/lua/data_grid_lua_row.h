@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid row a filter reads: the Row table with the row's own data, its sources with their
 // value and element proxies, and the grid's column texts; and the bare names of a filter
 // (a source name, or a proxy name such as CAN for the row's first such element).

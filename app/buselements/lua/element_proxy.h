@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Element proxies: program objects through which scripts read one element of the current grid
 // row, a bus message record or a sample value, as published properties. A proxy holds the
 // element's address, which the row object moves from row to row; it never copies the element.

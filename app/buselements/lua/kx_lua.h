@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of a grid's Lua state: handles for 64-bit identities of program objects,
 // texts both ways as UTF-8, errors without a position prefix, and the environment of a function.
 

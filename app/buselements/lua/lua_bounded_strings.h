@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The string functions whose C work grows beyond the size of their result (string.rep,
 // string.find, string.match, string.gmatch and string.gsub), in forms that answer as Lua's own
 // do but charge every step of their work to the call's instruction ceiling: a pattern that

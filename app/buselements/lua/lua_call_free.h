@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a filter's expression can run no Lua code but its own: it calls no function (neither
 // f(x), f{...}, f"x" nor a method) and defines none. Evaluating such an expression assigns
 // nothing and cannot see how the tables it reads are made, so a pass may lay their values out

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The getter of a field that filters read on every row (a record's numbers, flags and bytes, a
 // proxy's validity): besides the variant of its published property it pushes the value onto
 // the Lua stack straight from the record the object reads, so a read makes no variant and no

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One grid's Lua state, hardened for filters that come from files and other users' settings:
 // only the base, string, table, math and utf8 libraries, a memory ceiling, a work ceiling and a
 // deadline for every call, the program's own module loader, and filters compiled into the

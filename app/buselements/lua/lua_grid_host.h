@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a grid's Lua functions act on: the filter output pane, the rows, the snippets tree and
 // the names a filter reads from the current row. The frame implements it; the defaults are
 // those of a grid without pane, rows or snippets window.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Object proxy tables: Lua tables whose fields are the published properties of a program
 // object, read through getters made on first use and cached. A table names its object by an id
 // of the state's object registry, never by address, so a table kept after its object went reads

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lua's string patterns, matched as the stock string library matches them, except that every
 // step is charged to the running call's instruction ceiling: backtracking without end stops
 // there like an endless loop.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes of a code page to text, with control characters kept, pictured, named or dropped as
 // the flags say (the script function bytes_to_utf8).
 

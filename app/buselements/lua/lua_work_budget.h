@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instruction ceiling of a call into a grid's Lua state also covers what the program's C
 // functions do for scripts: they charge their work here, in units of one Lua instruction.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Publishes the fields of a bus message record as properties of a proxy or of one of its
 // sub-objects (flags, SENT formats): a field of the record's description by its public name, a
 // flag of its flag set by the flag's name, or a value a helper reads. Every read takes the record

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast-channel formats of SENT frames: the nibble fields of H.1 to H.7 and of the
 // frame-control formats F1.1 to F3.5. Each gives False and 0 for a serial message and for a
 // frame with too few nibbles.

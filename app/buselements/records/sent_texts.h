@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of SENT serial message identifiers and the meanings of their values.
 
 #include "arrays/records.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Translators of the bus columns as the grid meets them: made through the class catalogue by
 // name, reading records through an element info.
 

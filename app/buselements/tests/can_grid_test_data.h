@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records as a decoder's output (CAN frames above all), and the CAN columns of the grid registered
 // as the program registers them.
 

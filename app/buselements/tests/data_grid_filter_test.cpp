@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's filters over real rows: texts and regular expressions over the cells, Lua filters
 // over the row's elements, with their feedback and the ceilings that end a pass.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid's row limit: a part that would exceed it removes the oldest rows, the rows kept are
 // the newest in their order with their own positions, and views, filters, sorting and stored
 // settings stay right over a limited grid.

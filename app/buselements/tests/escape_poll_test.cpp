@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid's long operations look at Escape, which lets pending events through: what is posted
 // meanwhile waits for the operation's end, a box that opens all the same takes its answer, other
 // windows close, and a close of the grid's own window, refused while it works, is honoured after.

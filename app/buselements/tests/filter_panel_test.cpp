@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter panel as a user drives it, offscreen: committing texts, the boxes, the column
 // choice, the history and its commands, captions, feedback colours and the output pane.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored forms of filters: JSON (also as another reader sees it), the INI section of saved
 // filters, the 'FLTR' chunks, and a desktop's grid that brings its filters back.
 

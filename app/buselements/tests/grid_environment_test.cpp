@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One widget application for the whole test binary, on the offscreen platform, with the shared
 // settings file in a temporary folder and the texts of the resource file beside the binary, loaded
 // after the application as the program does.

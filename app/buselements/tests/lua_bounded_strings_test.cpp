@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filters' string functions against Debian's interpreter: the same calls give the same
 // results and errors, and calls whose work has no end stop at the instruction ceiling.
 

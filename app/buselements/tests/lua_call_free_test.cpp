@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which filter texts call nothing: a call hidden anywhere Lua's lexer finds one must be found,
 // and strings, comments and numerals must hide none that Lua does not see.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripts read every bus's records field by field through the proxies, and the row's sources,
 // columns and bare names through the row object.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's Lua filters against an independent model run by Debian's interpreter: the model
 // decodes the same records from their raw bytes and must show the same rows for every filter.
 

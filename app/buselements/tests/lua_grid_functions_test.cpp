@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions and tables every grid state offers scripts: their results, their exact
 // argument errors, the read-only tables, handles, and how filters compile and keep state.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid's Lua state with its row object, the proxy classes registered as the program does,
 // and records to attach as row elements.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filters come from files and other users' settings: they must reach nothing but the row, run
 // nothing while they compile, and end within the state's ceilings.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid host that records what scripts did, and a shorthand that compiles and runs one filter.
 
 #include "buselements/lua/lua_filter_state.h"

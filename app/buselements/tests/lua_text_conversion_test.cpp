@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bytes_to_utf8 against Python's codecs: every byte value of four code pages with every flag.
 
 #include "buselements/lua/lua_text_conversion.h"

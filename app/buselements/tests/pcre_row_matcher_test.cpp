@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regular expressions of the grid's filter: case-blind, anywhere, never empty, and bounded.
 
 #include "buselements/datagrid/filters/pcre_row_matcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text search over a row's cells finds exactly the rows in whose joined text ("|" between
 // the visible cells, read in the symbol-free form where the text has symbol letters) the text
 // stands, without regard to case; and a number column's texts use only the characters it names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The snippets window: filled once by the script module for the current row's sources with the
 // names filters read, node ids of its own, its marks and toggles, and the insertion of a snippet
 // at the filter editor's caret, as the user types, clicks and double-clicks.

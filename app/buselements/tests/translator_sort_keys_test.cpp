@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sort keys of the bus translators: a key must order two elements exactly as the
 // translator's comparison does, equal ones included, or a sort by keys would show another order
 // than the sort by comparisons did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The characters a translator names for its texts: every text it gives is made of them, or a
 // search that passes over its column would miss rows.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the per-bus translators share: their class reference, the copy of the element's record
 // they read, captions made of two texts, and orders of whole values.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the element translators: one translator reads one aspect of one element of a
 // typed array (a field of a bus message, a number) as the text, value, order and font of a
 // data-grid column. Translators know no widgets: they adjust a small font description that the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of translators whose aspect is a whole array (data bytes, slots): the cell shows it
 // in hexadecimal and rows order by its elements.
 

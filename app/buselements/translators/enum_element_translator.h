@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translator of enumeration elements: the value's registered display text, ordered by
 // its ordinal.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translator of one field of a record type that has no translators of its own: the grid
 // makes one per field, reading the field by name from the record description.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translators of plain elements: numbers of the ten numeric types and 16-bit Booleans.
 
 #include "buselements/translators/custom_element_translator.h"

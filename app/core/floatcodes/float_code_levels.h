@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Float samples into offset codes of 8, 16 or 32 bits, in processor-level forms. Each form gives
 // the codes of the one-sample-at-a-time rule bit for bit: the sample is limited to [Low, High]
 // (NaN kept), taken into [Min, Max] (NaN to Min), its position (v - Min) * Levels / Range rounded

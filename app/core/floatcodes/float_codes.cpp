@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid of a float-to-code conversion, the choice of level and the one-sample-at-a-time form.
 
 #include <algorithm>

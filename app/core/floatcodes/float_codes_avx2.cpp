@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Float samples into codes, four doubles to a vector. An exact scale and codes of 32 bits take the
 // shared loop; other codes of 8 and 16 bits, sixteen samples a step, check their products and
 // take their rounded positions from the bits of one sum, instead of a rounding and a conversion

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Float samples into codes, eight doubles to a vector and sixteen samples a step. The products
 // are checked against the half steps as in the narrower forms, but the distances from the
 // nearest integers take three instructions and one mask for sixteen samples, and the codes

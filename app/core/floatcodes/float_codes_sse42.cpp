@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Float samples into codes, two doubles to a vector.
 
 #include <smmintrin.h>

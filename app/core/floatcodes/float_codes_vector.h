@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loop the vector forms of the float-to-code conversion share; a level gives the rounded
 // positions of eight samples as two vectors of 32-bit integers, this packs them to the code's
 // width.

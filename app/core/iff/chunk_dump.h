@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Human-readable views of chunk files for the chunk-dump tool: the tree of IDs and sizes with
 // decoded values, and reading or setting one value by its chunk path.
 

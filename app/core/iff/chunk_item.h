@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One node of a chunk stream's in-memory index, and the IDs of the chunk format itself.
 
 #include "core/objects/four_chars.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cipher of enciphered chunk files and the trial of the configured keys on them.
 //
 // Blowfish keyed with the RIPEMD-256 digest of the key's 8-bit text, in a double-feedback

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exceptions of chunk files.
 
 #include "core/objects/exception.h"

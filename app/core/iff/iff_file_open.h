@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the application's chunk files from disk, plain or enciphered, and telling their kind
 // before a loader touches them.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed value chunks: one small data chunk per value, found by its ID among the direct children
 // of a parent chunk, written with replace-if-present and read with a default.
 

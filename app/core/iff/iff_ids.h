@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk IDs that several modules share: one named constant per ID, and the file kinds that
 // the chunk-file dialogs offer. Changing an ID changes the file format.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk tree seen as reference-counted objects: every chunk is a node (a standard chunk,
 // with children) or an attribute (a data chunk holding one value), with typed reads and writes.
 

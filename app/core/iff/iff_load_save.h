@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an object offers that stores itself in a chunk file.
 
 #include "core/iff/chunk_item.h"

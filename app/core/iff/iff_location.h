@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locations of chunks in files: "file?chunkpath".
 
 #include <QString>

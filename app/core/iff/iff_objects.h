@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classes behind the chunk tree interfaces. Each object is a thin, uncached view of one
 // chunk and keeps its chunk stream alive; an object whose chunk was removed through another
 // path raises EIFFError when used instead of touching a freed index node.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide new-root and root-opened handlers of chunk streams: every stream created
 // without a handler of its own takes them. The program installs its version stamp and version
 // check here once at start-up.

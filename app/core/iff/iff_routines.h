@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small routines over the chunk tree objects.
 
 #include "core/iff/iff_interfaces.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk file reader and editor: an in-memory index of the chunks of a seekable byte stream,
 // edited in place so that enclosing sizes and indexed positions stay correct and free "JUNK"
 // space absorbs growth and shrinkage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending a chunk whose data a writer streams in: written once, counted in afterwards.
 
 #include "core/iff/iff_exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing half of TIFFStream: resizing in place with free-space reuse, adding, replacing,
 // removing and recycling chunks, and the fix-ups at closing.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored forms of typed attribute values, one codec per value family.
 
 #include <QByteArray>

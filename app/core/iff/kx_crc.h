@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A table-driven CRC-32, most significant bit first, nothing reflected and no final XOR.
 // With the start value $FFFFFFFF and polynomial index 1 it is CRC-32/MPEG-2.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 512-byte header of legacy settings files: a CRC of the rest of the file, a maker text
 // and a tag.
 

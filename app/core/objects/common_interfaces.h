@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small interfaces that all application objects share, the connection-point interfaces,
 // and the event interfaces of the type library KXLib (each event as a table interface and
 // as a dispatch interface called by member number).

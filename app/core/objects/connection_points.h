@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A connection-point container bound to a controller, its points, and the loops that raise an
 // event: early-binding sinks first, then dispatch sinks; a sink's failure never reaches the raiser.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Event sinks on the connection points of one source (TBaseOneSink) or of many (TBaseMultiSink).
 // A sink is not reference counted: its owner frees it. It answers its dispatch event interface
 // as IDispatch; descendants also answer the table event interface they implement.

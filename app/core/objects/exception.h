@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's base exception and the run-time's general error kinds that the core raises.
 
 #include <QString>

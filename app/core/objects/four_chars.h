@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chunk or type ID of the chunk file format: four 8-bit characters, compared byte for byte.
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interfaced objects with connection points and the hide notification: before an object goes
 // away, or whenever it is withdrawn, every holder is told to drop its reference.
 

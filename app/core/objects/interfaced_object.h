@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference-counted base of every interfaced application object. A standalone object counts
 // its own references; an aggregated one delegates queries it cannot answer and all counting to
 // its controller, which owns its lifetime. Identity is always the object's own IUnknown entry.

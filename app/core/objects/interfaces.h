@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference-counted interface model of the application: IInterface (the IUnknown of the
 // object model), IDispatch, result codes, and a smart pointer that counts through the interface.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The named base object of the application: name, short name, alias and description (each
 // settable from a text ID), a number drawn from a pool per class, image index, help context,
 // and the construction hooks through which descendants build themselves.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A method pointer: the code, as the bytes of a member-function pointer, and the object. Two
 // methods are equal when both the code and the object are.
 

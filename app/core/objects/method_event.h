@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A handler bound to an object that can be called through a plain function: the method pointer
 // names it (equal when code and object are), the typed caller calls it.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Free numeric routines: swapping, ordering, clamping and rounding into integer types,
 // interval tests and bit counting.
 

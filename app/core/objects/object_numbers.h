@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers drawn from a process-wide pool per class identifier: handed out in rising order, a
 // returned number is reused only after the series has wrapped (except the last one handed out).
 

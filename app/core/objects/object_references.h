@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // References that notice when the referenced object goes away: they sink the object's hide
 // events and drop it when it is hidden or destroyed. By default they do not keep it alive.
 

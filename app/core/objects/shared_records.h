@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records, enumerations, array types and event types shared by the signal, instrument,
 // graph and file code.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions of libcurl that the program calls, taken from "libcurl.so.4" when a request first
 // needs them: the library and the dozens it brings stay out of every start.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions of giflib that saving a graph as a GIF image calls, taken from "libgif.so.7" at
 // the first such save: no start loads the library for a format it may never write.
 

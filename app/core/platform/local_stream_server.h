@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A listening local socket and its connections, served on the main thread's event loop. Nothing
 // here blocks: a peer that sends nothing, too much or garbage cannot hold up the program.
 

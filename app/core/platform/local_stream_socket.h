@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stream sockets named by a file path (AF_UNIX). The client side blocks up to a deadline, for a
 // start that asks another process before its event loop runs; the listening side makes a socket
 // file that only this user may open.

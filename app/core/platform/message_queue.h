@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main-thread message queue: hidden message windows that background threads
 // post numbered messages to. It runs on Qt's event
 // loop, so the same queue serves the desktop application and console runs

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shared library opened by its versioned name at its first use, so that a program that may never
 // need it does not load it, and every library it brings, at each start.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions of SQLite that the J1939 parameter database, the command queue and the stand-alone
 // status database call, taken from "libsqlite3.so.0" when the first of them opens: a start that
 // opens none does not load the library.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions of libzip that reading a firmware package or a sigrok session calls, taken from
 // "libzip.so.4" when an archive is first read: the library and the compression and cryptography
 // libraries it brings stay out of every start.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration keys of section "AppConfig", read once at start-up and cached; one accessor
 // per key, named AppConfig followed by the key without its dots. A changed file takes effect at
 // the next start.

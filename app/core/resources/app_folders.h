@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the application keeps its data, decided once per run: a global data root with the
 // auto-saved files, user presets and measurement templates, and a per-user root with the
 // usage-statistics cache. A portable installation keeps everything beside the executable.

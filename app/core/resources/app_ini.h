@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared application INI store. Every user acquires it, uses it and releases it; the store
 // exists while someone holds it and is read again from disk by the first acquisition after that.
 // Changes reach the disk only through the store's UpdateFile.

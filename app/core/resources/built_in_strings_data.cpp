@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in English texts, kept in the form of source lines as the resource carries them.
 extern const char kBuiltInStringsResource[];
 const char kBuiltInStringsResource[] =

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Item collections kept inside a chunk file and edited in place: every Add, Replace, Remove
 // and Clear changes the memory lists and the chunks together. A group is a "RIFF"/"GRP "
 // chunk whose items are further such chunks, each naming its collection kind in a "GINF" chunk;

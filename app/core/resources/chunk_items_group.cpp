@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk-backed group: a container chunk whose "RIFF"/"GRP " children are its items.
 
 #include "core/iff/iff_exceptions.h"

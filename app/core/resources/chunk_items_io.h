@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-level helpers shared by the chunk-backed item collections.
 
 #include "core/iff/iff_stream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk-backed plain list "DW  " and the read-only pair table "DWDW".
 
 #include "core/iff/iff_exceptions.h"

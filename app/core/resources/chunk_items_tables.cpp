@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counted ID tables: "DMDW", "DWST", "DWUS" and "DMST".
 
 #include "core/iff/iff_exceptions.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder into which data collectors save their recordings and the recording index. It is
 // read from the shared INI store on every call, so a changed setting counts at the next save.
 

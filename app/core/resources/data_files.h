@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program's read-only data files lie: the text resource file, the J1939 parameter
 // database and the grids' Lua module. An installed program finds them in its data folder, which
 // lies beside its bin folder as share/lumetra lies beside bin below the prefix; a program in a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether measured data marks the samples that reached the ends of the raw value range: key
 // "DetectClipping" of section "Instrument" in the application INI, default on. Read once and
 // cached.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path routines, a directory listing with options, temporary files, and the platform's folders
 // that the application derives its own from.
 

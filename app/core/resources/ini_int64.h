@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 64-bit integers in INI files: written in decimal, read in decimal or hexadecimal.
 
 #include <QString>

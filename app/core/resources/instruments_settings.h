@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's switches for finding, opening and announcing instruments, section "Instruments" of
 // the shared INI store. One process-wide object, loaded when first asked for.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory item collections behind the item interfaces: the abstract list and ID table,
 // groups of child collections, lists of 32-bit values and ID-to-text tables.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item-collection interfaces of the resource server (KXServer_TLB): lists of 32-bit values,
 // ID tables and groups. Every operation returns 0 or a failure code and gives its result through
 // its last parameter; no exception leaves an operation.

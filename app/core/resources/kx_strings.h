@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application-wide text tables: the user-interface language's texts (UIStrings, through
 // which every visible text is fetched), the English texts, the loaded language chain, and the
 // file-dialog filters built from them. Filled once at start-up.

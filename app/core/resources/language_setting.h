@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface language: the installer's default from "KXServer.INI" (taken once), else the
 // setting in the application INI store. Languages are 16-bit language identifiers; 1033
 // (English, United States) is the fallback of last resort. A change applies at the next start.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An INI file held in memory: named sections of key=value lines, section and key names compared
 // without regard to case. Read once at construction; written only by UpdateFile, atomically and
 // as UTF-8 with a byte-order mark. Values keep their line breaks: the file holds them escaped

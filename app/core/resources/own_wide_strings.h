@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An owned list of UTF-16 texts with forgiving index rules: reads outside the list give empty
 // text, writes outside it do nothing, and Insert overwrites rather than shifts.
 

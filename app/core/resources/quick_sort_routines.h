@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generic quicksort over indexed data through callbacks, and the ready-made sorts built on it.
 
 #include <QList>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a resource file of texts from scratch: the form "KXRE" whose root group holds one group
 // per language with its string table, and the languages' fallback chains. The file is complete
 // once the writer is destroyed.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-process resource server: opens the resource file "KXResources.KXR" (a chunk file of form
 // "KXRE" holding the texts of all languages as groups of item collections), hands out its root
 // group, and merges string tables of several languages into one collection.

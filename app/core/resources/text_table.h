@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of localized texts by 32-bit text ID. Duplicates are kept; a lookup answers the
 // text added first for an ID, and an empty text for an unknown ID.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON documents that come from outside the program, read with a bound on their nesting:
 // copying, comparing and printing a value recurse once per level, so a few kilobytes of
 // brackets could otherwise exhaust a thread's stack.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ConvertSamples: the type pair is dispatched once per call to a loop typed for it, whose
 // per-sample work the compiler can spread over vector lanes. Float samples into codes of up to
 // 32 bits take the processor-level forms of float_code_levels.h.

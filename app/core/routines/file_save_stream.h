@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way to save a whole file: the bytes go to a temporary file in the target's folder,
 // which replaces the target only when everything was written and flushed (Commit). Until then
 // the old file stays as it was; a stream dropped without a commit removes its temporary file.

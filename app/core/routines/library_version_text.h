@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of a library's version record: "<major>.<minor>.<patch>.<build>" followed directly by
 // its extra text. Every library's record has the same members.
 

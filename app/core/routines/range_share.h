@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The share of a value range that the highest code of a resolution still covers.
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw sample types: the legacy single-bit codes (1 to 256) and the type flags ($400 to $80000),
 // both found in stored files, with their sizes, Variant types and names.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a conversion with a change of sample count is cut into blocks of about 2^18 samples on
 // the larger side, so the block sizes add up exactly to both counts.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block conversion of samples between raw types. The whole code range of an integer type maps
 // linearly onto [Min, Max]: the lowest code is Min and Max lies one step above the highest code.
 // Type arguments are type flags (dtInt8 ... dtFloat64).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading samples of one channel out of interleaved data in a stream.
 
 #include <cstdint>

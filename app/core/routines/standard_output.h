@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a command-line program's run. What it printed is only written once the standard
 // output is flushed, and a full disk or a closed pipe shows only then: a run whose output was
 // lost is no success, so it is reported as GNU programs do, on the standard error stream.

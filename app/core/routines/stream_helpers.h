@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-width little-endian integers on a byte stream and in-place moves of stream bytes.
 
 #include "core/routines/stream_types.h"

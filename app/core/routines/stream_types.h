@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seekable byte streams that chunk files and other binary formats are read from and
 // written to: an abstract stream, a memory stream and a file stream.
 

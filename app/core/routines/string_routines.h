@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Free text routines: joining and splitting, affixes, literal and integer parsing, superscript
 // and subscript forms for unit texts, control-character names and small conversions.
 // Positions are 1-based and lengths count UTF-16 code units, as the application's text type does.

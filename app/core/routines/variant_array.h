@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Variant arrays with bounds (the automation safe arrays): one or more dimensions, each with its
 // own low bound, elements either variants or of one fixed type (VT_ARRAY | VT_UI4 and the like).
 // A TVarArray travels inside a QVariant; copies are independent values.

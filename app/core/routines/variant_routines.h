@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searching and intersecting variant arrays, and variant kind tests.
 
 #include "core/objects/interfaces.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hot loops are also built for the wider vector levels and picked on the running processor.
 // Not under ThreadSanitizer: the picking runs while the program is being loaded, before the
 // sanitizer's run-time that its instrumentation calls exists.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample encodings that a WAVE file's format tag names. Besides PCM and floats the program
 // reads the companded codes of telephony (ITU-T G.711 µ-law and A-law, which sox, telephone
 // systems and many recorders write): 8 bits a sample, expanded to 16-bit linear values through a

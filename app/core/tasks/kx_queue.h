@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A queue of pointers that any number of threads add to and pop from without locks. Each queued
 // value takes one node; the values themselves belong to whoever queued them.
 

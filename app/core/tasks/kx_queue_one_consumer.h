@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A queue with any number of producers and one consumer: the thread that made it. Adding to
 // the empty queue wakes the consumer with a message to its hidden window, and the consumer
 // then handles every queued item in one pass.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main thread's queue of ready tasks: each runs its OnReady there, one after another.
 
 #include "core/tasks/kx_queue_one_consumer.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A unit of background work. Started, it runs on a worker of the task system; when its body
 // ends without being cancelled it reports through OnReadyDirect on the worker and OnReady on
 // the main thread. Unless kept alive it then frees itself, so its creator must not touch it

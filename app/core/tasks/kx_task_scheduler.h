@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hands tasks to its pool and keeps those that found no free worker, in order, until a worker
 // takes them.
 

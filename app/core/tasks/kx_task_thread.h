@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A worker of a thread pool: a detached thread that runs the task it was started with, then the
 // delayed tasks of its pool's scheduler, and ends when none is left for a short while.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Limits the number of live workers. A worker exists only while there is work: it ends once no task
 // came for a moment after its last one.
 

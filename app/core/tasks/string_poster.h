@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debug log's queue: any thread posts text lines, and the main thread hands them, in
 // order, to the log's consumer. A burst that the main thread cannot follow costs its oldest
 // lines, not memory: beyond a bound the oldest queued lines go, and the consumer gets one

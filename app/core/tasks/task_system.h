@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide task system: one pool of workers, its scheduler, and the main thread's
 // queue of ready tasks.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exceptions meant for a worker thread. A task's body learns of them at its safe points, so a
 // body is never interrupted in the middle of changing a lock or the heap.
 

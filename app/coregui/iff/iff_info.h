@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readable texts of chunk tree nodes: the kind of object a container holds with its name and
 // number, wave formats, versions and descriptions.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open dialog for chunk files: beside the file list, the chosen file is previewed as a chunk
 // tree with its description, and only a chooseable chunk of it (or, where allowed, a legacy
 // settings file or a file the caller approves) lets the dialog close.

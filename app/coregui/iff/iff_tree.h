@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tree view of one or more chunk files: one root node per file, in which filters decide which
 // chunks are shown and which can be chosen. Chooseable chunks are painted blue (bold while
 // selected); containers on the way to them are shown disabled and expanded.

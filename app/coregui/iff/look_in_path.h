@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file dialog's folder box shows the end of a long path, where the folder's own name is, and
 // the whole path as its tool tip: clipped at its end, a deep folder showed only its parents.
 

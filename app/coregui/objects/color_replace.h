@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recolouring of vector icons: the recolourable parts are drawn in a placeholder colour given
 // as a triplet of bytes (red, green, blue, as a colour reference lies in memory), which SVG text
 // names as "#RRGGBB".

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator of a vector icon drawn in one colour: the resource's placeholder colour becomes
 // Color, or stays when Color is NoColor.
 

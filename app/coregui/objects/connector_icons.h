@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icons of channel connectors (a BNC socket, a pair of banana sockets) in the colour of the
 // channel.
 

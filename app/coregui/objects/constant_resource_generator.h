@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator of an icon kept as "PNG" resources ResourceName + "_" + size: the resource of the
 // asked height, else the nearest standard size above, else below, else the resource ResourceName
 // itself, rescaled when it fits neither the asked width nor height.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An image list drawn from vector resources at its own size, one image per resource name in
 // order; a handler may recolour each resource's bytes before it is drawn.
 

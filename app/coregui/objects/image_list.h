@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An image list: images of one size, kept in order, with a change notification that runs on
 // every change, size changes included. A change of size empties the list, since its images
 // were made for the old size. Images may be added as a batch that is drawn image by image when

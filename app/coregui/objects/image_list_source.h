@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maker of a list's images that are drawn only when first shown: a start fills many lists
 // of hundreds of icons of which it shows a few.
 

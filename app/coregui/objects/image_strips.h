@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static icons come in image strips, "PNG" resources named after their image set and height
 // ("ImgIconsPNG_16"), the images side by side; the top-left pixel of a strip is its transparent
 // colour.

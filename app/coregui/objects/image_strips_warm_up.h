@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon strips a start draws from, decoded on a thread of its own while the start goes on:
 // decoding them is milliseconds the main window's first icons would wait for.
 

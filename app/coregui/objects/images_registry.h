@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's registry of generated icons: an object asks for the image index of an icon
 // generator and gets the index of an equal icon already registered (same ID), or the generator
 // is added. The image lists draw the registered icons at their own size.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icons are drawn at one size chosen in the settings and rebuilt when it changes: an image list
 // that notices a change of its size, empties itself and asks its owner to fill it again, a set
 // of such lists kept at one common size, and the source of one icon at any size.

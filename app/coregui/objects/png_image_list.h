@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An image list filled from an image set's strips at its own size; it reloads when its height
 // changes (the strip is chosen by height, the width only cuts it) or when it is given another set.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vector icons ("EMF" resources, stored as SVG) drawn at any size: four times larger on the
 // button-face colour, then Hermite-rescaled, so thin lines stay crisp; the corner pixel (button
 // face) is the transparent colour.

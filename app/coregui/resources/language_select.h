@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command that lets the user choose the language of the user interface from the languages
 // of the resource file.
 

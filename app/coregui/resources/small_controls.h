@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small refinements of standard controls used all over the user interface: the application's
 // action class, a combo box that remembers its selection while it has no window, list views
 // without scroll bars, and a check box bound to an action.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glyphs of small speed buttons (steppers, reset, add, remove, open, lock), each built once
 // from the main icon set at 16 pixels scaled to the screen and shared by every button. A glyph
 // keeps the strip of its cells and the icon made from them; a glyph built before the screen's

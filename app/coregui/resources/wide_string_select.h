@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ready-made modal dialog that shows a table of texts and lets the user pick one row.
 
 #include <QDialog>

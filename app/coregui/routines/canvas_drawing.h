@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Point markers, arrows, the pointer shape and colour replacement in bitmaps. Lines leave their
 // last pixel undrawn, so the coordinates below name the first pixel beyond a line's end.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many lines of one pen drawn as CanvasLine draws each, in two painter calls instead of one per
 // line. With one pen their order never shows, copied or by exclusive or; a change of pen is a
 // flush. With a pen of one pixel, pixels added one after another along a row are drawn as one

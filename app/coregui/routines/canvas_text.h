@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measuring and drawing UTF-16 text on a painter, and sizing check boxes to their captions.
 
 #include <QFont>

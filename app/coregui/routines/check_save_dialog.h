@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog with a description text and a check box below the file list, for files that
 // are saved with a description and one option.
 

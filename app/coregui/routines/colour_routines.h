@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours as the application stores them: 24-bit RGB in the low three bytes, red lowest; a
 // negative value (high byte $FF) names a system colour by its index in the low byte.
 

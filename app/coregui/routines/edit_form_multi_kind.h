@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An edit form for one number that may be entered in one of several kinds, each with its own
 // range, unit and number type (for example seconds or samples). Radio buttons choose the kind;
 // the entered value can be carried over from one kind's range to the other's, and the chosen

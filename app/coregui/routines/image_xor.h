@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One 32-bit RGB picture laid onto another by exclusive or, giving what the painter's
 // exclusive-or mode draws, in one pass without the painter's per-span work: a trace's own
 // picture of the whole plot is laid onto the plot every frame. A curve in one colour may keep

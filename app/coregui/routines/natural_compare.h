@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File and folder names compared segment by segment, where segments that begin with a number
 // (SI prefix included) are ordered by its value: Meas_2k before Meas_10k, Test 9 before Test 10.
 

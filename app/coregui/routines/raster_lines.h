@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short lines written straight into the pixels under a painter, each exactly as CanvasLine draws
 // it: a curve of a million samples that mostly move a few pixels costs a few stores per sample
 // instead of a painter line each. The pixels of every line up to kReach pixels across and down

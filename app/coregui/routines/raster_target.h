@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Direct access to the pixels under a painter, for drawing that would otherwise take one painter
 // call per pixel column or per sample. Only offered where writing the pixels gives exactly what
 // the painter would draw: a 32-bit RGB image, an integral translation, at most one clip

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages for big pictures that come and go. A graph makes its window image and back buffer anew
 // at every resize; a fresh page costs a fault at its first touch, which for a window-sized
 // picture is milliseconds, so a freed picture's pages wait here for the next one, already

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general routines that need widgets or object trees: menu items bound to actions, objects
 // saved as hexadecimal text, handlers set over a whole object tree, control nesting, client and
 // screen rectangles, and the object behind an interface.

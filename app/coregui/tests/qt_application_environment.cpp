@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One application object for the whole test binary, on the offscreen platform and away from the
 // machine's own services.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dialog presenter for tests, installed for one scope: each modal dialog goes to OnDialog, which
 // answers it as a user would; messages are recorded, shown to OnMessage, and get their default
 // answer.

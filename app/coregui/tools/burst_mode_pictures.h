@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's burst mode pictures, drawn by the strip tool into their own image set: each
 // shows the output in one colour above the gate or trigger line that starts and stops it.
 

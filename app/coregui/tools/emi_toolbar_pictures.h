@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EMI block's toolbar pictures, drawn by the strip tool into their own image set.
 
 class QPainter;

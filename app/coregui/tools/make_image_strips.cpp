@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the static icon strips of the image sets as PNG files and the resource list that
 // compiles them into the program. The art is drawn here, so the strips of every height show
 // the same icons, on the magenta corner colour that masks them: in the general sets each a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline pen the strip tool's own pictures draw their lines with.
 
 #include <QPainter>

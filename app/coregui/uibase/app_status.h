@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's status stack: while a layout is loading, controls skip their layout work.
 
 #include <QList>

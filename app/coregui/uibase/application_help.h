@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's help: whether a help file is there and how to show it at a context. The
 // user interface installs the viewer; without one nothing offers help.
 

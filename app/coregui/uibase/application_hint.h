@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's current hint: the status tip of the menu entry or control under the mouse,
 // or else the tool tip of the control under the mouse or of the nearest window part around it
 // that has one. Watches every window of the application and tells its owner whenever the hint

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A component whose Assign copies every property of another of its kind by streaming them, so
 // the receiver's property setters run.
 

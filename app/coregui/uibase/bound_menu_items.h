@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu entries bound to one interface item: the entry shows the item's display name and follows
 // its enabled and visible state, and it leaves its menus when the item's object goes away.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbar items bound to one interface item: the item shows the item's display name and follows
 // its enabled and visible state, and it leaves its toolbars when the item's object goes away.
 // An action becomes a button that runs it; a property becomes a value button

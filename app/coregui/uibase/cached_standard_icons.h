@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every toolbar's extension button asks the style for its icon as the toolbar is made, and the
 // style builds that icon from its image files (under an icon theme, from the theme's index) each
 // time. The application's style answers those icons from a cache, each asked of the base style

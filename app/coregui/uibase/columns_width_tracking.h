@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Column-width tracking that keeps the total width of a header's columns constant while the user
 // drags a border: the dragged column takes or gives width to its neighbours within their limits.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A control holding a relative window (rLow, rHigh) inside AbsMin..AbsMax, with its change events
 // and the "VISR" chunk that saves it.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a window opens that has no place of its own (none remembered, none given by its owner):
 // inside the main window's work area (the part it registered, else all below its menus and tool
 // bars), each new window a step further down and right of the one before, and inside the

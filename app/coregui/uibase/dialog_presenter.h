@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one path of every modal ask: messages and modal dialogs go to the installed presenter.
 // The application installs the widget presenter, console runs and tests one that answers
 // without waiting for a user.

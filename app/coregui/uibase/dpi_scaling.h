@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sizes given for a 96 pixels-per-inch screen, scaled to the screen the application runs on.
 
 #include <cstdint>

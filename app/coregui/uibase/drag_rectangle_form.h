@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rubber band shown while a rectangle is dragged: a frameless window over the screen between
 // two corners, in screen coordinates, that takes no input and no focus. Only its dotted 1-pixel
 // frame is shown; what lies inside stays visible and reachable.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One-line input dialogs for integers, free text and passwords; each is true only when the user
 // closed it with OK, and leaves the caller's variables as they were otherwise (the password
 // dialogs clear theirs first).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal number entry: a caption, limits and the current value; true when the user confirmed
 // a number within the limits, which is then in value. The form goes through the dialog presenter.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal form that asks for one value: an edit field with an optional select button, and OK
 // and Cancel in a bottom panel. OK checks integer and floating-point input against a range and
 // runs the caller's validator; rejected input keeps the form open with an error message.

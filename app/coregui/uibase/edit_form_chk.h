@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit form with a check box below the field; the window keeps its height.
 
 #include "coregui/uibase/edit_form.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit form with a second labelled value: each value is checked against its own type and
 // range, then both together. A refusal shows its message in an error box and keeps the form
 // open. TEditFormDblChk adds a check box below the two values. The forms run modally through

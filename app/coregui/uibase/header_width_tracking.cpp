@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QHeaderView side of KeepColumnsWidthTracking: a filter on the header's viewport that takes
 // over border drags while the header stretches its last section.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's hook dock as processing blocks reach it: the toolbar row on which they place
 // their own toolbars, the load-measurement-template action and the one registered template
 // button. The main window registers them; none is registered in console runs and in tests that

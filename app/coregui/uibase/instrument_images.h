@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icons of instruments in the application's image list.
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binds an action to one interface item, for menu entries and action lists alike: the action shows
 // the item's display name, follows its enabled and visible state and runs its command when
 // triggered; when the item's object goes, the owner is told and the action leaves every widget.

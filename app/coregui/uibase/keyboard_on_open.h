@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which windows take the keyboard when they open. Window managers give a new tool window no focus
 // of their own accord, so a window the user has just asked for would leave his keys with the
 // window he asked from: Escape would go nowhere and Alt+F4 would close the main window instead.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An action that runs one interface-item action (an object's command on a button or in a menu).
 
 #include "coregui/uibase/kx_interface_item_action.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An action over external objects (the user's selection) whose work its creator supplies.
 
 #include "coregui/uibase/kx_interface_item_external.h"

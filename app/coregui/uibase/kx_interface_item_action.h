@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An action bound to one interface item, so that an object's item can sit in action lists, menus
 // and buttons: it shows the item's display name and follows its enabled and visible state, and it
 // frees itself when the item's object goes away.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interface items that act on objects other than the one that publishes them (for example an
 // action that opens the settings of the selected objects). The item lists those objects without
 // keeping them alive; an object that goes away leaves the list by itself.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Actions bound to a property item, so that a check box or a menu entry can show and change it:
 // a Boolean property is ticked with its value, an enumeration entry while the property holds its
 // value, the members of a set while any of them is in the set; executing toggles or sets. Caption,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of texts behind TKxVirtualStringTree: top-level rows, each with child rows of its own.
 // Its long operations ask a check every kKxRowsPerOperationCheck rows and stop as soon as the
 // check answers true.

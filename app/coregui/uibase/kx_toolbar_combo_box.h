@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The combo box that toolbars hold: it tells its owner when it can take items (once, before
 // the first showing) and whenever its window is made anew (its first showing, and the first
 // showing after each change of its parent), it sizes its drop-down list to its widest item, and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A string tree whose long operations (filling, sorting, column fitting) ask GetOperationCanceled
 // every few thousand rows, so that a handler of OnOperationProgress can show progress or cancel.
 // A click on a column's header sorts by that column, ascending first, then the other way.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A toolbar label item: its caption, also one of several lines, is centred by default, and its
 // width never shrinks below the widest caption it has shown, so a changing value does not make
 // the toolbar jump. In a menu it is a plain entry.

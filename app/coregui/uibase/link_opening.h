@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening links of link labels with the system. The application services install the opener;
 // until then links open through the desktop services.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's main window as the secondary windows see it: the main window registers
 // itself, and windows kept in front of it become its transient windows.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two caption conventions of value menus. A backspace splits a caption into a normal and a
 // right-aligned part; in the entry's text it becomes a tab, Qt's column mark, and the value menu
 // style draws the part after it right-aligned at the margin. A value with alternatives

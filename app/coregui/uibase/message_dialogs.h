@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages made of texts fetched by text ID, shown through the dialog presenter. An answer can be
 // remembered until the program ends or permanently in the INI section "Answers", keyed by the
 // IDs in decimal joined by ",".

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain menu entry made in one call, for menus built in code.
 
 #include <QKeySequence>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form that asks for a new password twice: two fields under their labels; OK closes only
 // while the validation of all fields answers an empty text, otherwise the form shows that text
 // and stays open.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notifications: light-yellow bars with a text, links and a close image, handed to the one
 // presenter the main window registers, which places them and owns them. A notification frees
 // itself after it is closed, also from one of its own link handlers.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attachments: small objects that the user interface hangs onto another object (its subject)
 // without the subject knowing, found by subject and class and freed when the subject goes away.
 

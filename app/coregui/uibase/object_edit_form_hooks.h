@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window of a graph object as every window reaches it. The user-interface area
 // installs the window at start-up; until then no object has one and the calls do nothing.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal check-list form on which the user picks some of a set of objects. A row does not
 // keep its object alive: an object that goes away while the form is open loses its row.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Action lists whose shortcuts work from every window: each manager with shortcuts enabled is
 // registered process-wide, and the main window and the graph windows ask the registered
 // managers, the earliest registered first. A manager without shortcuts still runs its actions

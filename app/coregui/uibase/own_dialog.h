@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the program's dialogs: a content area above a bottom panel with the always-on-top
 // box, a help button and a close button. A dialog starts in front of the main window; modal ones
 // run through the dialog presenter, modeless tool dialogs are shown and free nothing on close.

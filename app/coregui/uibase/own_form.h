@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's base window: a top-level window that deletes itself when closed and owns the
 // always-on-top and help actions that tool windows put on their tool bars. Keys typed anywhere in the
 // window go first to the action managers it owns; a key none of them takes reaches the focused

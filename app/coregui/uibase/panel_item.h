@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A toolbar item that holds a panel of labels stacked one below the other (a name above a serial
 // number, for example). Label texts change inside BeginUpdate/EndUpdate brackets so that the
 // panel is resized once per bracket; clicks and context menus on a label report its index, on

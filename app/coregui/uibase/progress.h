@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hierarchical progress: a tree of progress objects in which a child's partial completion counts
 // as a fraction of one step of its parent, and a per-thread stack through which nested code finds
 // the progress of its thread without having it passed down.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress object of the progress tree. A child holds a reference to its parent, so a parent
 // lives at least as long as its children; the parent lists its children without holding them.
 

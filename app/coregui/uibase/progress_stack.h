@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stack of progress objects in push order, the top last. It holds no progress; it watches each
 // one it holds for its end, and lives as long as any of them stands on it.
 

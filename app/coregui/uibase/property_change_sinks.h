@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change events a property's menu entry or toolbar item follows: the value, the unit and
 // the preset list ("s"), each with its own handler.
 #pragma once

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A property forwarder that dresses the contained property on its own: its own item name,
 // display name, group, category and groupable flag (empty or zero takes the contained one's),
 // and its own enabled and visible switches on top of the contained property's states.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dressed property forwarder that shows the contained value scaled by a further factor and in
 // another unit. Only the attributes that the user interface reads change: the value written
 // and read stays the contained property's native value.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A menu entry bound to a property: its caption shows the current value and its sub-menu offers
 // the property's listed values; a Boolean property is one check entry. It follows the value,
 // the unit and the allowed values of the property.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interface-item lists as menus: each action or property of a list becomes a bound entry, items
 // that share the first parts of their dotted names are gathered into sub-menus, and entries of
 // different category thousands are separated by lines.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A popup menu whose entries are the listed values of one property; choosing an entry sets the
 // property. It follows the property's value, unit and allowed values, disables its entries with
 // the property and closes any open menu when the property becomes invisible.

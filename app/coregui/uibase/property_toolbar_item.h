@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A toolbar item bound to a property: its caption shows "name: value" (or the value alone, or
 // name and value on two lines), its hint always "name: value", and it drops down the property's
 // listed values; a Boolean property is a check button. It follows the value, the unit and the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry for a value of the user's own beside a property's listed values: asks for the value
 // in the dialog that suits the property's type (colour, integer, float, text, variant) and sets
 // it, recording a usage trace.

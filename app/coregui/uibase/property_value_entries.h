@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value entries that property menus and property popups share: one entry per listed value
 // of a property, choosing an entry sets the property by its kind, and the check marks follow
 // the property's value.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label whose owner chooses which of its aspects a change of the screen's pixels per inch
 // scales: its position, its size and its font. The graph view's number label, for one, keeps
 // the font its owner sizes from the toolbar images.

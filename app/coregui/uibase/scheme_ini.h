@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheme choices and stored schemes in the shared application INI store: the names in use
 // ("Schemes" and its subject sections) and the schemes kept as component text. Each routine
 // holds the store for its own access only.

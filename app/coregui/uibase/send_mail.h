@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing a message to the user's mail program: it opens its compose window with the subject,
 // body, attachment and recipient filled in, and the user completes and sends the message.
 

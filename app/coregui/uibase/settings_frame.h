@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every page of the settings window: it loads its controls from an INI file, saves
 // them back, applies them to the running application, cancels, resets to the defaults, and
 // reports to its host whether it is modified, valid and has something to apply. The page

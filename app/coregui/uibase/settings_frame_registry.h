@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings frames by class name: each area registers the frames it builds, and the settings
 // window creates a page's frame from here when the page is first shown. A page whose class is
 // not registered stays a grouping page.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window reads from a settings page after the page has applied its values. Each
 // page class that carries such values implements the matching interface beside its frame base.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window as a window asks for it: a tree of pages, each with its level, caption and
 // the registered class of its frame (a page whose class is not registered only groups the pages
 // below it), the settings file, the section of the window's bounds and what the asking window

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command "show the settings window" for menus and toolbars: it opens the settings window of
 // the object it was made for.
 

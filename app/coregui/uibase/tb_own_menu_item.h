@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's menu and toolbar item: it can stand for another action (caption, image,
 // state and command) and hold sub-items. It drops its sub-items down while it has any and is a
 // plain item again when the last one goes.

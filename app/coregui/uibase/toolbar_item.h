@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbar items: actions that a toolbar shows on tool buttons of their own. A button never
 // becomes narrower than the widest caption it has shown, unless its item allows shrinking, so a
 // changing value does not make the toolbar jump. An item with a menu drops it down on a click,

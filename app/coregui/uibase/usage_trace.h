@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Usage traces of user commands under dotted names. They reach a recorder only when the usage
 // statistics are switched on and have installed one; otherwise every call does nothing.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of both values of a two-value form together, for its OnValidateAll: each returns the
 // message, empty when the values are valid.
 

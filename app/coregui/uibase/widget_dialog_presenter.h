@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presenter that shows messages and dialogs to the user as modal windows.
 
 #include "coregui/uibase/dialog_presenter.h"

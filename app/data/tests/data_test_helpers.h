@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small data sets for the data tests: typed numeric sets, index and section sets, linear bases.
 
 #include "arrays/kx_array.h"

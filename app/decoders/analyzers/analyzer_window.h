@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window both analyzers share: pages in a tab control, the first a tool bar over the read-only
 // log. Closing the window removes its sink from the graph (OnDestroying).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Estimates the bit period, in samples, of an asynchronous serial line from the positions at which
 // it crossed its mid level: a software loop carries a period estimate from interval to interval and
 // replaces it by the period that divides each interval into a whole number of bits.

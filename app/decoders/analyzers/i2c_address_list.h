@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's names of I2C addresses, keyed by the address key (hexadecimal prefix and three
 // upper-case digits), and their INI file.
 

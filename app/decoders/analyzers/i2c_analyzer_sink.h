@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C analyzer: decodes the traffic of an SCL (first) and an SDA (second) source into a
 // readable protocol in its own window, naming addresses from the user's address list.
 

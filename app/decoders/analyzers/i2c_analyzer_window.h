@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C analyzer's window: the protocol page and the address list page; a dropped ".ini" file
 // is loaded as address list.
 

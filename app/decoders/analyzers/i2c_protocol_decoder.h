@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decodes I2C traffic sample by sample from the clock and data lines into a readable protocol
 // of starts, stops, addresses, directions, data bytes by offset and acknowledges. The state
 // carries over continuing data sets, so a transfer split between them is decoded across them.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bits of one captured serial frame, bit 0 (the start bit) first; at most 16 are held.
 
 #include <cstdint>

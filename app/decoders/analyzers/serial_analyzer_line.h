@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding state of one source of the serial analyzer: the automatic bit-rate search, the
 // frame capture and the decoded frames waiting to be logged.
 

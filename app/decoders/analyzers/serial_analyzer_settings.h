@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame settings of one line of the serial analyzer and their stored 18-byte form.
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial analyzer: decodes UART characters directly from up to eight analog time-domain
 // sources, each with its own frame settings, and logs them in time order in its own window.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial analyzer's window: the log page and a settings page for the defaults and each source.
 
 #include "decoders/analyzers/analyzer_window.h"

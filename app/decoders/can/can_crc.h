@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CRC-15 of classic CAN frames (generator 0x4599, initial value 0) over destuffed bits, a
 // non-zero bit being recessive (1).
 

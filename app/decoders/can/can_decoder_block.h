@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAN decoder block: one bus signal in, the decoded frames out. It publishes the chain's four
 // settings as interface items and stores them in its "CAND" chunk.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAN decoder chain: level detection with hysteresis, splitting into frames at idle gaps of
 // more than eight bit times, bit sampling with resynchronisation on every edge, destuffing and
 // frame decoding into TCANMessage records; a bit in doubt (a sample point on an edge) is read

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The last stage of the CAN chain: the destuffed bits of each frame become one TCANMessage record
 // (identifier, remote request, reserved bits, data length, data, received CRC, delimiter,
 // acknowledge and the word of error flags). Classic frames only: a CAN FD frame gives its

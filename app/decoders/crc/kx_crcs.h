@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A non-reflected CRC of any width from 1 to 64 bits, without final XOR, over a bit string that
 // may end inside a byte; and the three CRCs of the FlexRay protocol, shared by the decoders.
 

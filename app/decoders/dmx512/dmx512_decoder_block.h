@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DMX512 decoder block: one DMX512 line in, the decoded packets out. The baud rate is fixed.
 
 #include "decoders/lin/uart_bus_decoder_block.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DMX512 packet assembly from UART words: break, mark after break, start code and up to 512
 // slots. Line faults are flagged in the packet, which is always emitted. A packet ends with the
 // next break, an idle line of one second or an error word, and at the end of a stream.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The switching level and hysteresis of a logic line found from its samples: the middle of its
 // two levels, and a hysteresis of 5 % of their distance or, on a noisier line, of as much of the
 // noise as keeps a slow edge from crossing back, both rounded to three digits of the full scale.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two lines of byte samples that come together, part by part over the same samples (the channels
 // of a logic capture), on the common index base of their edges: what an edge detector per line
 // (TWorkerDetectEdges) and the common index base of their edges (TWorkerSameIndexBase) give,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Brings several edge streams of one measurement onto one common index base: the ascending
 // union of their change positions, each output holding its line's level at every common
 // position. Streamed parts are buffered per input and only the range that every input already

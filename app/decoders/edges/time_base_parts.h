@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time bases of consecutive parts of one measurement. Parts cropped from separate records
 // of a stream do not share storage and cannot be joined as slices; they still continue one
 // another when they are linear with the same step and time stamp and the later one starts

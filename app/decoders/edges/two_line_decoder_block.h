@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part that the I2C and SPI decoder blocks share: two sources (a clock and a data line) in
 // one output, a swap action for the two inputs, and unit attributes of each line's level and
 // hysteresis items that follow the unit of that line's source.

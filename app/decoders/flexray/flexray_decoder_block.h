@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FlexRay decoder block: one differential bus channel in, the decoded frames out. Its items
 // show the worker's settings, which it stores in its "FLRD" chunk.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FlexRay decoder chain on one differential channel: level detection (idle and 1 bits at
 // 0 V, 0 bits negative, unless inverted), the bit rate measured from the edges and snapped to
 // 2.5, 5 or 10 Mbit/s when close to one, and the frame decoding.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FlexRay frame decoding from the runs of logical 1 of one channel: bits sampled at the baud rate
 // with the clock resynchronised on falling edges after each byte, the start, byte start and end
 // sequences, header and frame CRCs (channel A or B, or found from the first matching frame). Runs

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C protocol engine: SCL and SDA levels on one common index base become messages (START,
 // address byte(s), data bytes with their acknowledge bits, STOP or repeated START) over a
 // section base giving each message's first and last sample position. A message still open at

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C decoder block: SCL and SDA in, the decoded messages out. It publishes the chain's
 // settings as interface items and stores them in its "I2CD" chunk.
 

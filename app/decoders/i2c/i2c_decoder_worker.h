@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two sampled lines, SCL and SDA, to I2C messages: an edge detector per line with its own
 // switching level and hysteresis (found from the data when asked), the common index base and
 // the I2C engine. Noise is rejected only by the hysteresis.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removes the stuff bits of a bit-stuffing line code: after a given number of equal bits the
 // transmitter sends one of the opposite value, which carries no data. Destuffing stops where the
 // frame's trailing run begins; a violated rule keeps only the bits of the violating level

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first stage of a decoder chain on a sampled signal: the runs of samples in which the signal
 // is active, found with hysteresis between an active and an inactive level, as sections of the
 // input's index space. A run still open at the end of a part is carried into the next one.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sections of decoded elements as an array at a given low index: 32-bit sections when the
 // input was 32-bit and every section fits, so readers meet the width they gave.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanning kernels of level detection, one per sample type and section width: they compare
 // the raw samples in place with two levels and write the completed runs.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the runs of a section set in either width, and the error of the decoder stages for
 // input that is no section set.
 

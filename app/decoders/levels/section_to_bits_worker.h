@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sampling runs on a bit grid: each bit period gives one bit, True where its sample point lies
 // inside a run (False with Invert). The base class keeps the grid between parts; the variant
 // with resynchronisation restarts the grid at the first sample of every run, so the decoder's

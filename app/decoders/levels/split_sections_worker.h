@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Groups the runs of level detection into frames: a new group starts wherever the gap between two
 // runs is longer than a minimum distance. Each group becomes a data set of its own on a range of
 // the input's time base, in a nested output. The last group of a part waits for a long enough

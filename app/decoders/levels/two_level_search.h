@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two levels of a logic line found in its samples, whatever range the data declare: the
 // samples split into two clusters, each level is the middle of its cluster and the noise is the
 // spread of the samples around it. A real probe's noise and slow edges give no false levels.

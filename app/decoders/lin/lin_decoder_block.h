@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LIN decoder block: one LIN bus line in, the decoded frames out.
 
 #include "decoders/lin/uart_bus_decoder_block.h"

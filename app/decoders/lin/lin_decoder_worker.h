@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LIN decoder chain: the UART chain set up for LIN (8N1, break of 11 bit times, idle after
 // 20, levels and baud rate found from the data), then the LIN frame assembly.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common part of the bus decoder blocks over a UART line (LIN, DMX512): the level settings
 // as interface items, their units kept in step with the source, and the "SERD" chunk of 48
 // bytes in which each block stores what it has.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bus decoder over a UART line (LIN, DMX512): the UART decoder chain turns the signal into
 // words, a bus assembler turns the words into frames. Invert is the negation of the UART chain's:
 // the bus lines are idle high, which the UART chain calls inverted.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LIN frame assembly from UART words: break, mark after break, sync byte, protected identifier,
 // up to eight data bytes and the checksum. Every fault is flagged in the frame, which is always
 // emitted. A frame still open at the end of a part is finished with the next part of the stream,

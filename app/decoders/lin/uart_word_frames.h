@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common frame of the bus assemblers that read UART words (LIN, DMX512): the words of one
 // part with their sections widened to 64 bits, and the result of frame records over a section
 // base on the words' time axis.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts of an encoder as a physical quantity: wrapped per revolution, then scaled.
 
 #include "data/kx_data.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quadrature counting of an incremental encoder on edge data that share one index base: A and B
 // count four steps per cycle, up when A leads; a Z (index) edge can zero the count, every time,
 // once, or once after the first edge of the home signal.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pulse (encoder) decoder block: the A and B signals of an incremental encoder and optionally
 // its Z and home signals in, the position count out, scaled as set. The settings are stored in
 // the "PLSD" chunk, whose older, shorter forms load too.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder decoder chain: the edges of A, B and the optional Z and home signals (one edge
 // detector each, levels found from the signals when wanted), aligned on one index base, counted
 // as quadrature, then wrapped per revolution and scaled to a physical quantity.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One duty-cycle value (active time / period, 0 to 1) per period of a pulse-width-modulated
 // signal, from the edges the edge detector found. The measurement runs from rising edge to rising
 // edge and carries over between the blocks of a stream; a signal that stays at one level longer

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EV charger control-pilot block: the pilot voltage in; the offered charging current and the
 // vehicle's charging state out. It has no settings of its own.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EV charger's control pilot from its voltage: the edges of the ±12 V PWM (thresholds 1 V and
 // -1 V), its duty cycle per 1 ms period and from that the current the charger offers (output 0),
 // and the vehicle's state from the voltage levels (output 1).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two measurements of an EV charger's control pilot: the charging current the charger offers
 // (from the PWM duty cycle) and the vehicle's state (from the voltage levels in 2 ms windows).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The charging states of IEC 61851-1 read from an EV charger's control pilot.
 
 #include "arrays/host_types.h"

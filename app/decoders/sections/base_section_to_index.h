@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts decoded elements on the sample positions of their sections: the section base of a data
 // set is replaced by an index base with one position per element, at the begin or end of its
 // section or at a fraction in between. The block stores its two settings as INI text.

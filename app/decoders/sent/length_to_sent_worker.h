@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The last stage of the SENT decoder: pulse lengths (falling edge to falling edge, in samples)
 // become fast-channel frames and, across frames, short and enhanced serial messages. The tick is
 // calibrated on every calibration pulse; outside a stream the worker can find out by itself

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checksums of a SENT line: CRC4 over the data nibbles of a fast-channel frame or a short
 // serial message (seed 5, the recommended form ends with one more step of a zero nibble), and
 // CRC6 over the 24 bits of an enhanced serial message (seed 0x15).

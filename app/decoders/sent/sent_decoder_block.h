@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SENT decoder block: one SENT sensor line in, its fast-channel frames and serial messages
 // out, with the settings of the decoder chain as interface items and in the "SNTD" chunk.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SENT decoder chain: the falling edges of the line (rising when inverted), the pulse lengths
 // between them and the pulse decoder. Before decoding it can find the line's two levels from a
 // histogram and the clock tick from the pulse lengths; each detection runs once per cache life.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finds the clock tick of a SENT line from its pulse lengths: the calibration pulse is 56 ticks,
 // so every pulse length in the window a calibration pulse may take is tried as one, and the tick
 // that puts all pulses nearest to whole tick counts wins.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bit counts of a bit grid as integers, whatever the grid is given: a time base or a rate from a
 // file or an option can make a run of samples any number of bits, infinite or NaN.
 

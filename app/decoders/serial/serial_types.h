@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enumerations that the serial decoders share: the parity of a UART word, the length of its
 // stop bits and the order in which the bits of a word are sent.
 

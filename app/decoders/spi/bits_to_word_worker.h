@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Groups sampled bits into unsigned words of 2 to 32 bits, each over the sample range it
 // occupies. Every call starts a new word at its first bit; bits after the last complete word
 // are dropped. A caller that streams one record in parts can have the bits after the last word

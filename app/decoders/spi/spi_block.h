@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SPI decoder block: a clock and one data line in, the decoded words out. It publishes the
 // worker's settings and the word builder's as interface items and stores them in its "SPIS"
 // chunk, whose first 28 bytes are an older form with one threshold pair for both lines.

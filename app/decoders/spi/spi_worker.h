@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One SPI data line (MOSI or MISO) with its clock to words: the line is sampled at the clock
 // edges of the SPI mode and the bits are grouped into words. Without a chip-select input, words
 // are counted from the first sampled bit of every processed part.

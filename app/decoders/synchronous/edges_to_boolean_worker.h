@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Samples data lines at the selected edges of a clock line, all edge streams on one common
 // index base: output k holds the bits of data line k + 1 over the positions of the clock edges.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sampled clock and a sampled data signal to the bits the data line carries at the chosen
 // clock edges: an edge detector per signal, the common index base and the clocked sampler.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame groups, bit sampling and destuffing.
 
 #include "decoders/levels/destuff_bits_worker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sampled bits to words.
 
 #include "decoders/spi/bits_to_word_worker.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each element of a decoded data set as a text of its fields, which compares whole records.
 
 #include "data/kx_data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class identities stored in saved files: a decoder block is found again by them, so they
 // must be those that files written elsewhere carry.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small signals for the decoder tests: typed sample sets on a time axis, cuts of a whole record
 // into the parts of a stream, and CAN frames as a transmitter sends them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial analyzer on the demo instrument's "UART 9600 8N1" line as its automatic set-up
 // records it: 1 ms records at 5 MS/s, each 20 % before a rising edge, less than one word long.
 #include "decoders/uart/serial_analyzer_block.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated UART lines decoded with the baud rate detected: rates, samples a bit and framings,
 // clean and as the world writes them (clock error, edge noise, glitches, long idle, one byte over
 // and over, a change of rate). A line is read whole, or in part with what it misses flagged, or not

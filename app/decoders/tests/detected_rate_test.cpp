@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baud rate detected on lines as the world writes them: a boot log whose rate changes, glitches
 // on an idle line, one byte over and over, words with one and a half stop bits back to back. Each
 // line is read right, or the decoder says what it could not tell; no wrong word is shown as good.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Duty cycle per period from the edges of a PWM signal, behind the edge detector as in use.
 
 #include "decoders/pwm/edges_to_duty_cycle_worker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data lines sampled at clock edges.
 
 #include "decoders/synchronous/edges_to_boolean_worker.h"

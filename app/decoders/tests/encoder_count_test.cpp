@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quadrature counting with zeroing on Z and home edges, and counts as wrapped, scaled values.
 
 #include "decoders/pulse/count_scaling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control-pilot chain and block: current and state from a generated pilot voltage, as one
 // record and as a stream of short blocks, and the two outputs of the block.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control pilot of an EV charger: offered current from the duty cycle, the vehicle's state
 // from the voltage levels of 2 ms windows.
 

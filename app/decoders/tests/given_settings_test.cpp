@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A level or a rate that a window, a stored setting or the user writes counts as given even when it
 // equals the value in force: it switches the decoder's detection of it off.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C decoder chain: thresholds per line, found from the data or set by hand.
 
 #include "decoders/i2c/i2c_decoder_worker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // I2C messages from SCL and SDA lines.
 
 #include "decoders/edges/same_index_base_worker.h"

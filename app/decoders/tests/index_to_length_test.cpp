@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Distances between consecutive sample positions, measured once across the parts of a stream.
 
 #include "decoders/sent/index_to_length_worker.h"

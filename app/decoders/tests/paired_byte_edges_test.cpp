@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two byte lines read together give, part by part, what an edge detector per line and the common
 // index base of their edges give: the same positions and levels, numbering, part flags, ranges
 // and time bases, for any levels and cuts of the stream.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logic captures as a probe delivers them: Float32 samples in volts on a declared full scale,
 // edges that ramp over a number of samples and Gaussian noise relative to the swing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic levels and hysteresis on lines as a probe delivers them: with noise of 1 to 5 % of
 // the swing and edges of up to a tenth of a bit every decoder reads what it reads at fixed levels
 // on the clean capture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pulse (encoder) decoder chain and block: counts of generated encoder signals as one record
 // and in parts, zeroing on Z and home, wrapping and scaling with the declared range, and the four
 // stored forms of "PLSD".

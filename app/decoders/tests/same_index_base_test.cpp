@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several edge streams on one common index base.
 
 #include "decoders/edges/same_index_base_worker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SENT decoder chain and block: levels and tick found from the signal, the tick search over
 // the range of clock ticks, and the "SNTD" chunk.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SENT pulse decoder: nibble and calibration classes, both CRC variants against bit-serial
 // references, pause pulses, broken frames, serial messages and the settings auto-detection.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A SENT line for the decoder tests, written pulse by pulse in ticks: calibration pulse, status
 // nibble, data nibbles, CRC nibble and an optional pause pulse, with the CRCs computed bit by bit
 // from their generator polynomials (independently of the decoder's tables).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SPI words from a clock and one data line.
 
 #include "decoders/spi/spi_worker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoders in two stages: each line's edges or runs found up to three parts ahead of their
 // decoding, each step of that stage three parts ahead of the next, give, part by part, what the
 // decoder's Process gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two levels of a line found in its samples: where they are, how much noise is around them,
 // which one the line rests on, and the samples that show no two levels.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C and SPI decoder blocks: their items, their chunks, the swap of their two inputs and the
 // units of their level settings.
 

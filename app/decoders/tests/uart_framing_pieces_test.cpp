@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The framing of a part in pieces side by side gives the words of one framing: wherever a piece
 // begins (inside a word, on a frame's edge, inside a glitch, a break or a short gap) and whether
 // the state it was framed ahead from holds or not; with the rate detected, so does what the

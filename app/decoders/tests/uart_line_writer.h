@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UART lines written as a transmitter's pin changes in continuous time and read back as a
 // receiver samples them: the line's changes lie at the transmitter's bit times, moved by its
 // clock error and by edge noise, and sample i reads the level at time i + phase. Words, idle

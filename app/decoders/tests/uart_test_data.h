@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UART lines for the decoder tests: generated captures as sampled signals, their level runs, and
 // the decoded elements read back as plain values.
 

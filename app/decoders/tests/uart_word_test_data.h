@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UART words as the UART chain hands them to a bus assembler: word i covers samples 10 i to
 // 10 i + 9 of a 1 MS/s axis, and a stream can be cut into parts between words.
 

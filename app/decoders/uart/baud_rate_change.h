@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A change of a line's baud rate mid-record, as the detection found it.
 
 #include <cstdint>

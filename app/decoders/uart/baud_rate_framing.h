@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check of a measured baud rate against the framing: the words that a rate frames from a
 // line's runs show the stop bits and parity of the framing set, where a wrong rate reads its
 // stop and parity bits from the middle of other bits.

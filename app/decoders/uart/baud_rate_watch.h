@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The watch over a detected baud rate: a line may change its rate mid-record (a boot loader at one
 // rate, the application at another), and its words then frame badly from there on, with stop-bit
 // errors, breaks and changes off the grid. The watch frames a stream's parts at the rate in force

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bit duration of an asynchronous line measured from its edges: the longest duration that
 // divides the spans of a fixed number of runs into whole bit counts (glitches shorter than half a
 // bit left out, spans longer than a frame, which hold idle line, not counted). The worker collects

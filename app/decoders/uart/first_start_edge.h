@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the words of a whole record begin. A record that starts inside back-to-back words shows
 // no start edge of its first word: a run cut by its first sample began before it, and the first
 // falling edge it shows is as often a data bit's, from which text frames out of step for many

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baud rate of a line found from its runs: of the bit durations that divide them into whole
 // bit counts (and the snap rates near them), the rate whose words frame best. A line that frames
 // as well at rates that are not one (one byte over and over: 0xFF at a rate is 0xFE at twice it,

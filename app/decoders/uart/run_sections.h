@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sections of a decoder's section list (level runs, element places) as 64-bit sections, and a
 // stretch of a stream's runs cut out as a part of it.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UART framing: a bit grid of the baud rate laid over the level runs of an asynchronous line,
 // restarted at every start edge, turns the runs into words with their parity, stop-bit and
 // width errors, and into breaks, marks after break and idle periods. A word still open at the

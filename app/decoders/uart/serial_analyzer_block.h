@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UART decoder block: one serial signal in, the decoded words out. It publishes the chain's
 // settings as interface items, offers presets for common interfaces, keeps the units of level
 // and hysteresis in step with its source and stores its settings in its "SERD" chunk.

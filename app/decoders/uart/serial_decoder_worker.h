@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UART decoder chain: level detection with hysteresis, an optional measurement of the baud
 // rate from the edges (snapped to a list of standard rates when close to one), and the framing
 // of the runs into words. Level and hysteresis can be found from the first data of every stream.

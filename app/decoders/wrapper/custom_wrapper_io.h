@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A processing block that stands in for an inner block chosen at run time. Its sources feed the
 // inner block through private sources, the inner block's outputs reach its own outputs through
 // private sinks, the inner block's items show among its own (its own win on equal names), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator window on the demo generator: its first bounds and the stored ones, the letter
 // keys, the keyboard focus on the value rows, the drag rule, the colour schemes shared by all
 // windows, the toolbars fed from one pool, the mode list at the screen's bottom, and closing with

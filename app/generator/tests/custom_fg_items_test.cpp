@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's published items: registered only for what the device can set, the pulse rule
 // of frequency and period, visibility and enabling from the readable and writable sets, and
 // the image of the model.

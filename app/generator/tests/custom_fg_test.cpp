@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator device: extension hooks around every access, the status kept from a hook, the
 // defaults written at creation, one change notice per hold, names with their number and the
 // control window's life cycle.

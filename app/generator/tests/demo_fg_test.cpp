@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated generator: a built-in model's record under demo names, its image, the sweep its
 // memory allows, the "DMID" chunk of a model, and the enumerator of its one device.
 #include "generator/demo_fg.h"

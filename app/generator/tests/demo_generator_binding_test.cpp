@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo instrument's first channel follows a validated generator: every write of its
 // settings reaches the channel's signal, and the signal goes flat when the output goes off.
 #include "generator/tests/test_valid_generator.h"

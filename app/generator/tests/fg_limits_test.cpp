@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capability records: the model named in a path, the limits with their defaults, the native
 // support masks they give, and the list writers that turn masks back into record text.
 #include "generator/fg_fixed_point.h"

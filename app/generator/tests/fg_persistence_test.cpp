@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator saved as its "AWG " container and loaded again: the children in their order, the
 // settings and waveform, the window placement, running state and the waveform taken from stored
 // sources and WAVE files.

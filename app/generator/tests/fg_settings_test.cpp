@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed settings of a generator: fixed-point forms with ties to even, the clamps of
 // symmetry and phase, the period's zero cases, the amplitude's lower limit and the settings
 // held without a device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes to a validated generator: the clipping and refusals of each setting, the values that
 // follow a change, the gate that holds changes while the output is off, and the burst timer.
 #include "generator/tests/test_valid_generator.h"

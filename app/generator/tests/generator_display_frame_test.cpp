@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator display: its rows for the generator's numeric settings, lined-up units, and the
 // preview that follows the signal type, amplitude, offset, width and inversion.
 #include "generator/generator_display_frame.h"

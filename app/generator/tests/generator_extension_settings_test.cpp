@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extensions' published properties in the shared "INIS" chunk: one section per extension
 // class, values as text, unknown keys kept, texts that do not fit skipped.
 #include "generator/generator_extension.h"

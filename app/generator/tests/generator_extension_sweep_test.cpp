@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency sweep on a data-fed generator: its limits and corrected end frequency, the start
 // frequency as the generator's phase, the settings it answers itself while on, switching off by
 // another signal type, the stored settings, and the waveform computed on the task pool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update hold of generator extensions: requests during a hold run once when it closes, at
 // once or through the restarted delay timer.
 #include "generator/generator_extension_data.h"

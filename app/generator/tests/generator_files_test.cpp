@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and saving a generator: which commands ask for a file, the remembered file and chunk,
 // the save dialog's check box and the remembered file type.
 #include "generator/generator_files.h"

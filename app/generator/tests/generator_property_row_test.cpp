@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's value rows: the digit layout of a range, the step that always lands on the next
 // value the device takes, and the row bound to a generator's property.
 #include "generator/generator_property_row_connected.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a user clicks in a generator window's value rows: the row of a setting, and the upper
 // third of one of its digits, which steps that digit up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator window as a user works it, on the simulated generator and on the hardware
 // library's demo generator: F2 switches the output on, F5 chooses the square, and a click on the
 // upper third of the frequency row's kilohertz digit raises the frequency by 1 kHz. The row's

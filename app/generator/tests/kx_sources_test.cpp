@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources fed with data sets: the change they report for new data, the legacy buffer built from
 // the set, data the buffer cannot take, and loading a chunk without data.
 #include "generator/kx_sources.h"

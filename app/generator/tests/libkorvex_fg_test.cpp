@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware generator on the hardware library's demo generators: its path, its record against
 // the library's own answers, the writes as the library then reports them, the order of an
 // update, and the library's events, including the removal of a generator others still hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every case runs with the registrations the program makes at start-up for the areas this
 // binary holds, in the program's order: CTest runs each case alone, and a fault that needs a
 // registered class must show there too, not only after another case happened to register it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sweep's frequency profiles on a time base: the ramp's linear values, the exponential
 // profile with both ends, the refused bases and element types, and a worker run as a task.
 #include "generator/sweep_profile_workers.h"

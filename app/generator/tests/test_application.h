@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object that windows and timers of the generator's tests need, made once,
 // with the unit texts the application's start-up fills (percent and degree among them).
 

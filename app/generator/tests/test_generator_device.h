@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator device for tests: it holds every setting in memory, records its writes and
 // refuses the settings named in refused.
 

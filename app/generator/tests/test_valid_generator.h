@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A validated generator for tests: the record comes from the path's model or from the given
 // text, and every hand-over to the hardware layer is recorded.
 

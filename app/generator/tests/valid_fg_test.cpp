@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The validated generator's creation: the model named in the path, names, the settings that the
 // record leaves readable and writable, the initial values, and its trigger inputs and outputs
 // with their refusals.

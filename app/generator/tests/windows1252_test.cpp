@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored record texts in Windows-1252: the code page's characters of 0x80..0x9F, Latin-1
 // elsewhere, "?" for what the code page lacks, and the same table on the way back.
 #include "generator/windows1252.h"

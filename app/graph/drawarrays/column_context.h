@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running values of a column routine: the current row, the clip flags of the value
 // converted last, the extremes of the whole data set, and the writes into one column.
 

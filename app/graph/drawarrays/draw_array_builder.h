@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The builder of a trace's draw array: it condenses the visible samples of a source into one
 // vertical extent per pixel column of the drawing rectangle.
 

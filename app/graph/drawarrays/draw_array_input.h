@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the draw-array builder reads besides the source record: the two scales as plain values,
 // the graph type and the trace's draw style.
 

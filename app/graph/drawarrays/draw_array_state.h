@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working state of one build: where the visible samples and the data columns lie and how
 // values map to rows. The column routines read it; nothing of it outlives the build.
 

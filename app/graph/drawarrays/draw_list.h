@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records that carry a source's samples to the trace drawing and the per-pixel columns that
 // come back: one vertical extent per pixel column, rows counted downward from the top.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a chunk file holding a saved graph: its first graph chunk is loaded into a
 // shown graph, as a desktop loads its graphs.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A trace whose chunk methods are reachable, for save and load round trips.
 
 #include "graph/sink_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source joining a time graph whose traces record through a data collector: the user may let it
 // be recorded the same way, through a collector of the same record length.
 #include "graph/collector_sources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A value scale in decibels: converters between its plain sources and their traces, their
 // presets, and the way back to linear.
 #include "coregui/uibase/app_status.h"

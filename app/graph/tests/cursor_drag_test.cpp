@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic behind dragging cursors and arrow ends, and the pointer over cursors.
 #include "graph/cursor_drag.h"
 #include "graph/graph_cursor_drawing.h"

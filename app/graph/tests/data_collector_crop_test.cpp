@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cropping the data collectors shown by the source scales of a container.
 #include "graph/data_collector_crop.h"
 #include "graph/scale_container.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo oscilloscope's channels watched in a graph: they land on the left and right value
 // scales by their place in the instrument and their measured records show as trace pixels.
 #include "core/resources/tests/app_environment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first road through the application: a demo oscilloscope measures once on the event loop
 // and a value table connected to both channels computes the standard measurements of their
 // whole records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool dialogs' view of a graph, over a real graph and after the graph is gone.
 #include "graph/coupled_scale.h"
 #include "graph/custom_scale.h"

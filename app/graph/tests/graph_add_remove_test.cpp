@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toggling sources in a graph, copying another graph's processing objects along with its traces,
 // and scale tabs dropped on a graph.
 #include "graph/comment.h"

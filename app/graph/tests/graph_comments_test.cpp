@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comments on a graph: where they go, how their arrows follow them, their chunks with and without
 // arrows, clones, their menu and editor, and numbered event marks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's cursors: default places, snapping, their values and angles for the value table,
 // the value window that switches them, the zero line, relative coordinates and cropping.
 #include "core/resources/text_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A graph that shows the result of an EMI block reads it against ten vertical grid divisions, and
 // goes back to eight when no such trace is left.
 #include "graph/grid.h"

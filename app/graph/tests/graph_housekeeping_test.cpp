@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Emptying and resetting a graph, deleting it from its view and moving it into a window of its
 // own and back.
 

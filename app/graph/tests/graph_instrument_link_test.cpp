@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument and the angle source a graph follows from the sources of its traces.
 
 #include "core/resources/text_ids.h"

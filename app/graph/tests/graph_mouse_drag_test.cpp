@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging a graph's cursors and comment arrows with the mouse, the pointer over the cursors, and
 // the menus the right button opens on arrows and peak marks; driven by mouse events as a user
 // would send them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of a whole graph, painted offscreen and compared over the plotting area with images
 // computed from the model: the draw arrays, the background and the cursor positions.
 #include "graph/dx_graph.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A graph saved into its chunk container and loaded from it: round trips, stored cases of older
 // or damaged files, and the sink container handed out after a load.
 #include "core/iff/chunk_dump.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a graph into any painter: the plot against a picture computed from the trace's draw
 // arrays, the scales' labels where their model puts them, the appearance used, the plot filling
 // the rectangle without controls, no plot when it is too small, a print preview's scaled pages,

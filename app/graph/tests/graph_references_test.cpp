@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // References: frozen copies of traces made through memory holds, shown and hidden together,
 // deleted one by one, and copies of decibel traces that keep the raw data.
 

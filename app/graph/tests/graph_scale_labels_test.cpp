@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The labels of a shown graph's scales: the value scale and the time scale under the plot take
 // the grid's divisions as label positions and write their values where the model puts them.
 

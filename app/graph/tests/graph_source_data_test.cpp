@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source record of a trace: a source's description, its warning bits, what a data
 // collector has collected, and a record's codes.
 #include "arrays/kx_array.h"

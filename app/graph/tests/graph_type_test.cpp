@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph type: which sources a graph takes, the base scale its first source makes, and the
 // switches into and out of XY graphs that keep, re-add or ask about the traces.
 #include "coregui/resources/small_controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a graph's value tables: the embedded table at the plot's text origin with the legend
 // below it, the XY window's table above the plot, each against the picture the table itself
 // paints; and both into a printer's PDF file.

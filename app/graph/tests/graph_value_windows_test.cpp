@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph's value windows: the XY window with the values at the cursors, the table embedded in
 // the plot instead of a window, the window a floating value window belongs to, traces joining and
 // leaving an open table, a table removed from outside, the graph's keys in its windows, renumbering,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a graph lives, the hints it gives, its references menu and its axis layout commands.
 
 #include "core/resources/kx_strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zooming a graph by rectangles and the wheel, stepping back, panning with the right button and
 // scrolling several time graphs together with Shift.
 #include "graph/coupled_scale.h"

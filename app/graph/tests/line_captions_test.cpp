@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a graph's traces are called and which decibel preset feeds them.
 #include "graph/line_captions.h"
 #include "graph/line_images.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A block of the logarithmic converter's class, registered so that graphs can make it: its
 // decibel preset is its "Preset" item, and its Float64 output answers as a logarithm.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A memory hold as the references make them: the graph tells it from other sub-objects.
 
 #include "signals/signal_interfaces.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A triggering test instrument whose instrument trigger can set its pre-samples, and a counter
 // of the values written to them.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A trigger canvas that keeps what is drawn on it, with the pen and brush of each call.
 
 #include "graph/trigger_canvas.h"

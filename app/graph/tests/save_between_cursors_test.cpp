@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the data of a graph's visible traces, whole or between the vertical cursors through
 // slice blocks that leave again after saving.
 #include "coregui/resources/small_controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a value axis does with what is dropped on it: signal objects, another scale's tab.
 #include "graph/coupled_scale.h"
 #include "graph/scale_container.h"

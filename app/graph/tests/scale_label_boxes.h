@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a scale's drawing puts its labels: the pixel of each position and the box of its text,
 // computed from the scale's own label model, and whether a picture has text pixels in a box.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value axes' menu: its fixed skeleton, what a scale fills in before each popup, and what
 // its commands do to the scale's lines.
 #include "core/resources/kx_strings.h"

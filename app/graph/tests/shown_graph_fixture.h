@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shown view with its first graph, Int16 sources to put into it and answers for its questions.
 
 #include "coregui/uibase/dialog_presenter.h"

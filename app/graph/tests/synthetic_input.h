@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse, wheel and key events sent straight to a widget, as the window system would deliver them.
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Label widths measured once per font: each answer is the font's own measure, also after the
 // font changed and after more texts than the memo keeps.
 #include "graph/text_width_memo.h"

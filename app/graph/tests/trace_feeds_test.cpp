@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What feeds a trace: memory holds behind it, the data collector behind it, and its caption.
 #include "core/resources/text_ids.h"
 #include "graph/source_captions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column segments written as row spans against the same columns drawn one painter call
 // each, pixel for pixel, over a table of traces, painter states and plot sizes.
 #include "coregui/routines/canvas_drawing.h"

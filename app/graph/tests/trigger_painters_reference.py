@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Trigger painters as written down: raised shadow lines and dotted print lines.
 
 Reads cases from standard input and prints, per case, what the painters leave behind:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph view's split layout in a desktop: saved panels and splitters, restored at another
 // screen resolution with the graphs put back into their panels.
 #include "core/iff/iff_helper.h"

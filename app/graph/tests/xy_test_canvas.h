@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 12 × 12 canvas for XY drawing tests. With the drawing rectangle kXYRect (W = H = 10) and
 // sources and scales of 0 … 10, a value pair (x, y) lands on column x and row 10 − y.
 

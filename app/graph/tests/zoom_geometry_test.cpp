@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic behind zooming, wheel scrolling and panning a graph.
 #include "graph/zoom_geometry.h"
 

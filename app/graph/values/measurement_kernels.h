@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computations behind the standard measurements, over a range lo..hi of float64 samples.
 // Every result that cannot be computed stays NaN; indices are 64-bit, so records of 2^31
 // samples and more measure the range asked for.

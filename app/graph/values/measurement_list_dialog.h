@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal list of standard measurements with check boxes, through which a value table adds
 // or selects its rows. Shown through the dialog presenter, so tests and console runs answer
 // without a window.

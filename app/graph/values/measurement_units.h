@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit and the expected value range of a standard measurement of a source.
 
 #include "core/objects/shared_records.h"

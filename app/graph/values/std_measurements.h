@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vocabulary of the standard measurements: captions, the codes under which files store them,
 // their icons, the domains they make sense in, and which partial results each one needs.
 

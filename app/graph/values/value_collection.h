@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value table: a sink that keeps the standard measurements (rows) of its sources (columns).
 // Each cell holds a value, a unit text, an enabled flag and an expected range. A source's column
 // is recomputed whenever the source changes; the table measures the whole record, its pre- or

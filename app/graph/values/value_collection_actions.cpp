@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table's actions: adding and selecting measurements, copying, and the dBm reference.
 
 #include "graph/values/value_collection.h"

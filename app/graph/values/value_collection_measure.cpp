@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Computing a source's column: the sample range, the partial results its shown measurements
 // need, and the values, ranges and units that go into the cells.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor positions and options of a value table: each setter ignores an unchanged value and
 // recomputes what depends on it.
 

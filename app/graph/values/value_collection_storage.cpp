@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a value table stores of itself: its domain, the measurements it shows, the dBm reference
 // and which part of the record it measures. Cursor positions belong to the owning window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the cells read: value and unit texts, the list view that shows them, and the clipboard
 // text.
 

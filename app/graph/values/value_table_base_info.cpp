@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base information of a value table: where the measured range lies (cursor positions or
 // the data's post-trigger span), its width and reciprocal, optionally in samples, and the phase
 // cursors.

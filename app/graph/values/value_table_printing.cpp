@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A value table laid out on a page: the size it needs at the painter's font, and the drawing
 // scaled into a rectangle, with or without its base information.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the kinds of event actions do when they fire, and the hold-off between two firings.
 
 #include <QDateTime>

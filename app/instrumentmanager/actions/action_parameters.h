@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of event actions: escapes, parameters in braces filled in when an action fires, and
 // the forms those values take inside file names and command arguments.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sounds of event actions: a sound file queued on the default audio output without waiting,
 // or the system's sound; failures to play are ignored, but for a sound library that cannot be
 // loaded, which is a warning.

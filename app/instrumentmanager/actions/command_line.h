@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines as argument vectors, so that no text put into one argument can change what runs.
 // The quoting: blanks (space, tab) separate arguments; double quotes group, and inside them a
 // backslash escapes a quote or a backslash (any other backslash stays as it is); outside quotes

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program from an argument vector, never through a shell: standard input from
 // /dev/null, no descriptor above 2 inherited, in the given working folder (the current one when
 // empty). The program is found along PATH when its name has no slash.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs queued command lines one after another in the background and keeps those that have not
 // run yet in a small database, so that they run after the next start. A command line is an
 // argument vector in the quoting of command_line.h; no shell ever runs. Main thread only.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the event actions need from the start of a run on: mails without the mail program's
 // window go out through SMTP, and commands queued in an earlier run go on.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Event actions: reactions a user attaches to events (a sound, a tray balloon, a mail, a log line
 // or a command), with parameters in braces filled in from the firing code's context and a
 // hold-off time, and the stored list that holds them.

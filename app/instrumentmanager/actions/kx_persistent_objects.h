@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A persistent object whose content is an ordered list of persistent members, each saved as a
 // container of one type inside the list's own chunk and rebuilt from it on loading.
 

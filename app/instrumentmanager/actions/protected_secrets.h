@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passwords kept in the settings file are enciphered (AES-256-GCM) under a random key of the
 // user, kept in a file only the user can read beside the settings file. This keeps them from
 // casual reading of the settings; it does not guard them against the same user.

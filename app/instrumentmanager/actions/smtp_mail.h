@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mails sent without the mail program's window go straight to an SMTP server given by the INI
 // section "Mail". Subjects and addresses come from substituted texts, so the message's header
 // lines are written in encoded form and an address cannot add a header.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions of libsndfile that the event actions' sounds call, taken from "libsndfile.so.1"
 // when a sound is first played: the library and those it brings stay out of every start.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's one notification-area icon and its balloons. The last balloon's title and
 // text stay readable, also where the platform has no notification area.
 

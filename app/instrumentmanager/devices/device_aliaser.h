@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The aliases users give their instruments, kept by device name in the INI section "Device
 // aliases" and applied to the devices registered here. A device may also borrow another
 // device's alias behind a prefix (demo instruments standing in for a real one); such records

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings pages of what a device kind does when it is opened: load an init file or a
 // chunk of one first, start at once, and keep, take or set its running state after settings
 // were loaded into it. The generator's page edits section "Generator".

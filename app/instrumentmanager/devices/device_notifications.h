@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notifications about a found instrument that was not opened. Each offers a link that opens it
 // and closes itself once the instrument is opened by any means or goes away.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opener the application uses: it opens instruments by the user's "Instruments" switches
 // (how many open by themselves, whether network instruments may) and announces the others that
 // it leaves closed with a notification whose link opens them.

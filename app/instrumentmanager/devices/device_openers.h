@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device openers: components attached to a device list that open its devices by themselves,
 // when an item is added and, on request, all items at once. The application keeps every opener
 // in one list.

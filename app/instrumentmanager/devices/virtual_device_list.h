@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device list the user sees: it mirrors a parent list and merges the entries of a combined
 // instrument and of the instruments it contains into one entry, and entries of one instrument
 // at one location too. Opening an entry opens all its members.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Boolean as one of two localized words.
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument models the Instruments dialog describes on its demo page and names network
 // instruments' access points by, and the texts of that page.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware packages: a ZIP archive whose manifest "info.json" names the image member and the
 // instrument it is for. The archive is read from memory and checked for consistency only (it
 // carries no signature, so nothing proves its origin); nothing of it is ever written to disk.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware update page of the Instruments dialog: shown while an instrument in update mode is
 // attached; the user chooses a raw image or a firmware package and starts the update, the bar
 // follows the download, and the end is reported.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware updater of USB instruments with an i.MX7 controller: it walks an instrument in
 // the boot stages through its two boot loaders until it enumerates as a DFU device, opens that
 // device and downloads a raw image or the image of a firmware package to it. Everything it

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal window that shows a text, such as an instrument's information lines, in a
 // read-only field with OK below it; Escape closes it. Ctrl+C and Ctrl+Insert copy the
 // selection, Ctrl+A selects everything.

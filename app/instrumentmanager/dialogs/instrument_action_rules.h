@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which actions of the Instruments dialog the selected tree nodes allow, and the short text of
 // an instrument for the usage statistics.
 

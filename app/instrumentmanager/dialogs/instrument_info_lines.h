@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text that describes an instrument: its name, serial number, calibration date and
 // versions, and for a hardware-library instrument its USB and network details, library and
 // configuration, battery and the parts it contains; a combined instrument lists its members

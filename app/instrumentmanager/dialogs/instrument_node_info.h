@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information text of a node of the instrument tree: a server with its addresses, versions
 // and description, an instrument with its serial number, calibration date and parts, or an
 // access point of an instrument.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument tree of the Instruments dialog: every reachable instrument by location, a
 // node per location, server, instrument and access point, with tri-state check boxes (checked:
 // open it, unchecked: close it). The model follows the virtual device list and the network

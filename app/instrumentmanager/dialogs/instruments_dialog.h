@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Instruments dialog: every instrument the application can reach in one tree by location,
 // ticked to open and cleared to close on OK; the demo page creates simulated instruments. At
 // start-up it is modal and closes itself once the openers opened an arriving instrument; from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Instruments dialog's nodes of network instruments' own access points, as the computer's
 // WLAN sees them.
 #include "binding/device_locations.h"

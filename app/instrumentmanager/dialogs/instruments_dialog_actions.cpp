@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actions of the Instruments dialog's instrument tree: toolbar, popup and what each does.
 #include "binding/device_locations.h"
 #include "binding/libkorvex_api.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connections the access-point setup took the computer's WLAN interfaces from: one entry
 // per interface, restored when the instrument is disconnected and when the application ends.
 // The list lives for the whole process.

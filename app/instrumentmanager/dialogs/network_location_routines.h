@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing a network location, the host name or IPv4 address of an instrument server with an
 // optional ":" and port, and the rule that checks it.
 

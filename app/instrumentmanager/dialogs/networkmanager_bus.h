@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls on NetworkManager's objects and typed reads of what they answer. Every reply is checked
 // against the D-Bus type NetworkManager documents: a missing property or a value of another type
 // is a failed read, so nothing of a malformed reply reaches the caller.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NetworkManager's connections (its profiles): their settings, the one a profile name means, and
 // the settings of the connection to an open access point.
 

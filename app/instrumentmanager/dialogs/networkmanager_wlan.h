@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's WLAN through NetworkManager on the system bus.
 
 #include <memory>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress of a long operation on the main thread: a status line, a bar and an optional
 // Cancel or Stop button. It is shown modally without a loop of its own: the caller works on and
 // each progress step repaints the window at most every 40 ms and lets the user press the

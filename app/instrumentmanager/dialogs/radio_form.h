@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks the user to pick one of a few texts, each a radio button; OK stays disabled until one
 // is picked. The window fits its options and keeps its height.
 

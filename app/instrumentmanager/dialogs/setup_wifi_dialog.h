@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WLAN a network instrument joins: the instrument scans, reports the access point it is
 // connected to and joins or leaves a network on request. Refreshed every 1.5 s; closes itself
 // when the instrument's server goes or leaves the connected state.

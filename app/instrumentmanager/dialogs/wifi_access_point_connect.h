@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking the computer onto a network instrument's own access point, and what the computer is
 // connected to meanwhile.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of network instruments' own access points: "Korvex-" + model short name + "-" +
 // serial number, the serial number in decimal within 32 bits and at most 10 digits.
 

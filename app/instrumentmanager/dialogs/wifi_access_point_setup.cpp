@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup of a network instrument through its own access point: the computer joins the access
 // point, the instrument's server there is connected, and the instrument is either used through
 // it or given the network the computer was on, to which the computer returns.

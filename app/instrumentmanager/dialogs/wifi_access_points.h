@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the WLAN setup dialog shows of an access point a network instrument reports.
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's WLAN as the access-point setup of network instruments sees it: its interfaces,
 // the networks they see, their current connection and the calls that join and leave networks.
 // NetworkManager serves it on the system bus; tests install an in-memory stand-in.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounded waits of the access-point setup on the computer's WLAN. Each reads at once and
 // sleeps only between reads that do not yet show what it waits for; a failing read ends it.
 // With a progress, each read steps it.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps a websocket to a standalone instrument's event stream open on a thread of its own: it
 // connects, hands every whole message and every change of its connection state to its owner on
 // the owner's thread, ends a connection that stays silent, and reconnects after a loss. It

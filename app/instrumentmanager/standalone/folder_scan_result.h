@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the end of a folder scan does on the main thread: the found files become local
 // measurements and the status table is brought in line with them, in one transaction of the
 // status database. The caller holds the changes of the lists that the registration fills.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file work of a standalone instrument's folder, run on the "Disk" pool: moving the folder
 // when its name changes and listing the measurement files in it. Only the instrument's own files
 // move, so a folder that the user shares with other files keeps them.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A blocking HTTP client for the network instruments' web service. One client keeps its own
 // cookies, so a login made through it holds for its later requests. Redirects are followed (at
 // most 5, http only) unless a request refuses them; a connect that takes over 60 s, or a transfer that moves nothing

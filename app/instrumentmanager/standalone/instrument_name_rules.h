@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which names and folders the monitor lets a standalone instrument take: no two instruments
 // share a name, and none uses a folder that another one holds now or moves to. Comparisons are
 // exact, letter case included.

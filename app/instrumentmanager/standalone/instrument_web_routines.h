@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window asks of a network instrument's web service: whether an open instrument can
 // measure on its own, the address of its web interface, and the switch of its measuring mode.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fetching one measurement file of a standalone instrument, run on the "Network" pool with the
 // instrument's background session: the body goes into a temporary file beside the local file,
 // which becomes the local file only when the whole body of a successful answer to the request

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement files of standalone instruments and the sorted lists that hold them: one list
 // per instrument and the combined list of the monitor. A measurement leaves every list at once by
 // hiding itself. Lists report their changes through OnMeasurementsChanged, batched between

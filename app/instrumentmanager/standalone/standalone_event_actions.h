@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Event actions of standalone instruments: the events each action reacts to, the parameters that
 // describe the instrument and the measurement an action fires for, the stored list of such
 // actions and the context they fire with. The monitor decides when an action fires.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a watched standalone instrument follows its event stream: it runs the stream's worker and
 // applies what the worker reports, the connection state and each event text, to the instrument's
 // values and measurement lists. Main thread only. A malformed event ends its own handling with

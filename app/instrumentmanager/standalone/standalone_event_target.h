@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the event handling of a watched standalone instrument needs of its instrument: the values
 // it updates, the two measurement lists it changes, the host it watches, and the instrument's own
 // registering of measurements, kick, events and error log.

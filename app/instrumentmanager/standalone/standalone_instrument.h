@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network instrument that measures on its own, as the application watches it: its host and
 // web password, its measurements mirrored into a local folder whose "status.db" keeps the
 // viewed marks, its mode and measuring state, and the requests that switch them. All of it runs

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a watched standalone instrument asks of the monitor that owns it: the shared folder and
 // pools, the checks of names and folders, the combined measurement list and its selection, the
 // event actions and the main window's handlers.

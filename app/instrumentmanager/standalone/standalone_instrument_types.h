@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enumerations of a watched standalone instrument beside the mode and state that the main
 // window already knows.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a watched standalone instrument last learnt of itself and of the instrument it watches:
 // its state, the reported mode, measuring flag and log status, its unviewed count and the status
 // symbols they give. Each update does nothing when the value is unchanged; otherwise it stores

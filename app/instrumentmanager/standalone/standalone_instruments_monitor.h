@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one object that watches all standalone instruments: it makes and stores them, keeps the
 // combined list of their measurements and the user's last selection, owns the actions that apply
 // to every instrument and decides when an action fires, and holds the folder that the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheduler of a standalone instrument: what one kick does next, decided from a snapshot of
 // the instrument and its measurement list. At most one background task starts per kick; the
 // instrument applies the decision and asks for the next kick when the task ends.

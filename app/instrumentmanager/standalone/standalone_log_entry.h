@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument's standalone log entries as its event stream reports them: a text ID with
 // printf-style values and a status word. A wrong or missing part ends the reading with the text
 // reached so far and an unknown status; the entry never raises.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which texts may name a standalone instrument's folder or a measurement file, and how its
 // folder is joined from the monitor's folder. Every path that is written or deleted locally goes
 // through these rules, so a name from the instrument or the user never leaves the folder.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status symbols that standalone instruments and their monitor show before their names, and
 // what an instrument's name tells of its model.
 

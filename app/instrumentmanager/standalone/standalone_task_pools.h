@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background work of standalone instruments on two pools of the task system that all of
 // them share: "Disk" runs one task at a time (folder moves, scans, local deletions), "Network"
 // one per processor (downloads, deletions on the instrument), each first in, first out. A

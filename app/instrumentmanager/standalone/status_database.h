@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewed marks of a standalone instrument's local measurements: the SQLite file "status.db"
 // in its folder with the one table Measurements (Measurement, Viewed "Y" or "N"). Opened by the
 // folder scan, closed before a folder move. Main thread only.

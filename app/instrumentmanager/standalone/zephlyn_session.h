@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client side of the network instruments' web service: the logged-in session, the check of
 // its answers, the one-shot requests that switch an instrument's mode, and the search for a
 // working web password. Every routine blocks its thread until the answer is in. Passwords never

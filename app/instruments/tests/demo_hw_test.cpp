@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo instrument measures on the real event loop: data sets of the default signals, then
 // saving and reloading with their data; the timer's intervals with an injected clock; bad
 // signal records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every instrument test relies on, set up once as the program does at start-up: the unit
 // texts, the texts that name instruments and channels, and the default probe presets.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sample frequencies as the settings hold them: hertz x 2^24.
 
 #include <cstdint>

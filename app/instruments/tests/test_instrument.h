@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small instrument that answers the value operations from a table, one table per level and
 // per index (the instrument, then its channels), and channels that hold raw samples.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device with HEX configurations for the tests of the windows and commands that use them: the
 // configurations of one device part (IDs in index order, their names and the functions each gives
 // this part), and integer settings that Put and Get keep, with the segment count in setting 40 and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table-driven test instrument with triggers: the trigger settings of the instrument, its
 // channels and its trigger inputs answer from tables too.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A valid instrument with a small test driver: it records what the instrument asks of the
 // driver (capability adjustment and reading, applied settings, starts, stops, forced triggers,
 // taken data, connection tests) and completes measurements on demand. Its channels keep raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-holding channel's data: one notification per new set, nil sets, part flags, the
 // probe's scaling, and the common base of a record with pre-samples.
 #include "instruments/tests/test_valid_hw.h"

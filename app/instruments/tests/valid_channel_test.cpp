@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The valid channel: connector and input from the description, connection-test object,
 // Earthlock thresholds, the record length kept with the table, and the signal change flags.
 #include "instruments/tests/test_valid_hw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The valid instrument's measuring cycle with the test driver: starts paced by the one-shot
 // start timer, counted series, connection tests, overflow and Earthlock messages.
 #include "instruments/tests/test_frequencies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the valid instrument stores: "INI " by model, "CTIV", the mode memories "MSSB" and "MSSS"
 // with the remap between instruments of other channel and input counts, and damaged chunks.
 #include "instruments/tests/test_valid_hw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The valid instrument built from a description: construction in two phases, the fresh table,
 // reads and writes of instrument, channel and trigger settings with their corrections.
 #include "instruments/tests/test_frequencies.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A menu entry that carries the object it acts on, a setting group and a 64-bit value, and
 // that takes itself (or its whole menu) away when that object goes away.
 

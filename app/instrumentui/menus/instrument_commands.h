@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands on a whole instrument, as click handlers of entries whose object is the instrument:
 // each does nothing when the object does not offer what it needs.
 

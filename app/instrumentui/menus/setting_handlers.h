@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What choosing a value entry does: each setting group writes the entry's value into the next
 // settings of the entry's object, or asks the user for one.
 

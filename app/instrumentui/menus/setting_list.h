@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame every setting list is built in: presence and enabled state from the object's next
 // settings, an optional submenu that goes when the object goes, radio entries of one group
 // whose check marks follow the current value each time the list opens.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger source entries: which entry stands for the present source masks and used trigger
 // inputs, and which masks and used flags an entry writes. Entry numbers: 0..63 one source, 100
 // none, 101 all channels AND, 102 all channels OR, 103 all sources AND, 104 all sources OR,

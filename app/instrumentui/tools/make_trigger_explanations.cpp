@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the explanation pictures of the trigger properties frame as PNG files and the resource
 // list that compiles them into the program: for each kind and condition a signal crossing its
 // levels, the hysteresis bands, the times a condition compares and the moment the trigger fires.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures that explain a trigger kind and condition, drawn at build time and compiled in
 // under "QRV_TRIGGEREXPLANATION_" + the picture name ("TK2_TC1", "TK0_TC0_DIGITAL",
 // "TIID2097152", ...).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger input diagram bound to an instrument's trigger: one row per channel that can
 // trigger, then one per trigger input, kept in step with the next settings, which receive every
 // change the user makes. The panel unbinds itself when the instrument goes away.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger system of an instrument as a block diagram: one row per trigger source (name, a
 // "used" tick and a button with the source's kind), the time-out and force-trigger panels, their
 // lines into an OR gate and the arrow on through the delay. Active paths are thick and solid,

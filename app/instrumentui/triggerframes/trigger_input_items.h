@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the trigger input diagram as values: one item per trigger source with its name,
 // whether it can be used with others or only on its own, whether it is used, and its kind.
 // Changes are reported per item, once per item bracket, and not at all inside the collection's

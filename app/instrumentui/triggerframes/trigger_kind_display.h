@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the trigger windows present the kinds: the order of the kind list with each kind's text and
 // image, and the groups of kinds that decide which values a kind has.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame that shows and edits one trigger's properties: the kind list on the left, the value
 // rows standing beside a drawn symbol of the kind in the middle, the description above them and
 // the explanation picture on the right. It holds values only; a driver fills it inside an update

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger properties frame bound to one live trigger (a channel's trigger or a trigger input):
 // it loads the trigger's next settings, follows every later change of them, of the channel's
 // coupling, range, unit and probe gain, and writes every edit back. When the trigger goes away the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values of the trigger properties frame without its controls: every setter compares, stores
 // and names the parts of the frame that must show the new value, and notes a change; changes
 // inside an update bracket are reported once, when the outermost bracket ends. Levels and

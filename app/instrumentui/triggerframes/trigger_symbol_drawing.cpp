@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing half of the trigger properties frame: the symbol of the kind with the guide lines
 // from the value rows, the rows placed at the heights they describe, and the explanation.
 

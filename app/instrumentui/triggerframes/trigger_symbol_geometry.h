@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometry of the trigger properties frame's symbol: how many points a kind's sketch has, where
 // its points and its double-click rectangle lie, where the value rows stand beside it, and which
 // description and explanation picture go with a kind and condition.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger system of one instrument: the source in use, the time-out, the pre-samples and
 // whether they must be valid. Picking one source makes it the only one used and shows its trigger
 // properties below; the advanced entry shows the input diagram, in which sources are combined.

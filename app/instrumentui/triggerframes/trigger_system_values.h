@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the trigger system frame that need no controls: how the time-out steps in decades,
 // how time-out and pre-samples read as text, and which source entry the sources' use selects.
 

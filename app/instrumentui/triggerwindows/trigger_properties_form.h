@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of one channel's trigger or trigger input: its trigger properties bound to it. It
 // frees itself when closed and closes when its trigger goes away.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of an instrument's trigger system, bound to the instrument's trigger. It frees
 // itself when closed and closes when the instrument goes away.
 

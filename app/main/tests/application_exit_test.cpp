@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Exit ends the program with tool windows open: a meter window, and a graph's cursor value
 // window beside a graph in a window of its own; and with all of them and a demo model's
 // instrument and generator with its generator window. Each run is a program of its own, timed

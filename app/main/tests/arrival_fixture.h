@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window offscreen past its deferred start-up, with the arrival of instruments and
 // generators installed, demo instruments opened through the device list, usage traces recorded
 // and every message answered by a script.

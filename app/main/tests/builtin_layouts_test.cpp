@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window module's start: the built-in layouts as the layout readers give them, and the
 // version stamp that every new chunk file then carries.
 #include "core/iff/iff_helper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every reader of a bus record shows every field and every flag of the record's description
 // (its field table and its flag set): the data grid's columns, the scripts' proxies and the decode
 // tool's line. A field or flag counts as shown when changing it alone changes what the reader

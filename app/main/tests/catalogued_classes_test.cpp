@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every graph class that the areas' start-ups catalogue is one a desktop can make again: a row of
 // the registration tables puts it into the registry by its class GUID. A catalogued class
 // without a row would be saved but load as nothing, and a row without a catalogued class names

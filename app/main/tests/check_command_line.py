@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts lumetra as a user does from a clean shell (env -i PATH=/usr/bin:/bin HOME=<empty folder>),
 without a display: each command line either does everything it asks for, or names what it did not
 do and exits with 1; none aborts.

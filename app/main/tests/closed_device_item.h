@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device-list entry that stays closed until it is opened, of the kinds given, whose "can open"
 // state the test sets; opened, it makes a demo instrument without channels.
 

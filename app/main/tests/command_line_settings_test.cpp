@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files named on the command line for one, all or the first open device.
 
 #include "main/tests/loading_fixture.h"

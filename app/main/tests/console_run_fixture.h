@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program started as a script starts it: "lumetra -console" with the given parameters, in a
 // temporary folder that holds its settings and is its working folder; what it wrote to the
 // standard error stream, its exit code and how long it took come back.

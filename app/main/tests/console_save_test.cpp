@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What console runs save from a desktop with a measured record: the instrument's data as CSV with
 // its time stamp written as a time, and a live object's data or the reason why it cannot be.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each decoder row of the program's registration, checked at once. A class whose outputs carry
 // bus records is a decoder: its row says that it shows them in windows of its own, so its settings
 // window offers no trace of them; the data grid has columns for the records, scripts fields, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument actions that keep companions register them with the desktop's key mapper both
 // when a desktop is written and when one is loaded, so the desktop keeps what they hold.
 #include "main/tests/instrument_dock_fixture.h"

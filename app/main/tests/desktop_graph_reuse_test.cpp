@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A laid-out desktop places its first stored graph into the graph the cleared workspace keeps.
 // Whatever the load, the user and the saved desktop see must be as with a graph made anew: each
 // desktop is loaded both ways into a window as a start makes it, and the two are compared.

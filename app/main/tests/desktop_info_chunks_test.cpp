@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's extra information chunks, written and read back, and the template INI's
 // recording-index question.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop with a J1939 processing object and a J1939 value extractor (made through the element
 // value extractor, as the user picks it), both behind a source of CAN frames that keeps its frames,
 // saved and loaded into an emptied workspace: every output gives the same signal again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A laid-out desktop loaded into a window that already shows it must look as after its load into
 // the window a start makes: the split graphs take their stored shares whatever the view held.
 

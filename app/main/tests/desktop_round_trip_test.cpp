@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop with a demo instrument, a processing object on one of its channels, a meter and two
 // graphs, saved and loaded into an emptied workspace, compares equal in a canonical dump; the
 // file is also walked by an independent RIFF reader. A measured record keeps its times. A data

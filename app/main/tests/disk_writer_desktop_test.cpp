@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktops with a disk writer: every setting of the writer comes back when the desktop is opened
 // again, and a console run converts such a desktop without waiting for anyone and without changing
 // the writer: nobody can answer a question there, and the files the writer wrote before stay as

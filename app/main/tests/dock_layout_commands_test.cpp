@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument docks' layout commands and the dock visibility a template asks for.
 
 #include "main/tests/instrument_dock_fixture.h"

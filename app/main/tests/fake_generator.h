@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A function generator for the main window's tests, with settings that record what they are
 // asked. The generator saves its own "AWG " container: its frequency, and its waveform "DATA"
 // unless saved without data (0x1000). Tests that need more of a generator derive from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generators arriving in the main window: their button and its check mark, automatic start,
 // arrival while a desktop loads, closing a device that only provides a generator, and the
 // initialisation files of instruments and generators.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control window that the program opened for a generator, found among the top-level windows.
 
 #include "generator/awg_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graph pictures: every type writes a picture of the asked size as the graph prints itself, the
 // vector picture one pixel larger inside; bad sizes and failed writes raise, keep the old file
 // and give the graph back its exclusive-or flag; the File menu command runs the dialog.

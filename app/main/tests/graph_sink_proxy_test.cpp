@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph as a sink of the signal graph: sources from its traces, inputs, the connection
 // commands and their result codes, and what it reports.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help, information and update commands, the help and hint handlers, the start-up update
 // check and the main window's keyboard routing.
 

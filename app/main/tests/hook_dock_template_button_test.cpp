@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EMI block's template button on the real main window's hook dock, shown while the instrument
 // docks are not.
 

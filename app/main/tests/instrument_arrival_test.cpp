@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Oscilloscopes arriving in the main window: tree, graph and automatic start, the graph rules,
 // arrival while a desktop loads, the active instrument, closing, the recording-index offer,
 // the open-device menu and the combination of instruments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice of the instrument that a legacy setting goes to: a demo instrument when none is
 // open, the only one, or the one the user selects on the object selection form.
 

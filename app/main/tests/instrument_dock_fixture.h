@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window offscreen with demo instruments and stand-ins of the toolbar item and action
 // classes: labels, panels, the knob, the battery, the channel's name and couplings items, and
 // the start, auto-setup, range and DC/AC actions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument dock with demo instruments of 1 to 10 channels: toolbar rows and positions and
 // their INI overrides, channel tabs, couplings, the quick-setup toolbar, text size, rebuilds,
 // combined instruments and instruments that go away.

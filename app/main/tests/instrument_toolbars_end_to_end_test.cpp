@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's instrument and channel toolbars on the application's demo instrument, built
 // from the default layouts with the real item and action classes and used as a person would:
 // each change reaches the next measurement, the labels and what the window shows.

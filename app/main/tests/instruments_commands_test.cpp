@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Instruments command's one manager window and the quiet device opener while it is open, and
 // the language command's trace.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A demo model of the hardware library, opened as the Welcome page opens one: the first channel
 // can measure the model's own generator, and a desktop made with the model comes back with the
 // model, its channel signals and its generator once the model is gone.

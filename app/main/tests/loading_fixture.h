@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window offscreen with a scripted presenter, demo instruments in the device list and
 // desktop files written through the chunk API, for the tests of the loaders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's menus and the settings tree read: each caption comes from the text ID
 // its command names, and that text says what the command is.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window placement switch, reference switches, the desktop's title and recent files, dropped
 // files and the standalone-instruments monitor lock.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool dialogs of the processing blocks reach the window's first graph while the window lives.
 #include "main/tests/loading_fixture.h"
 

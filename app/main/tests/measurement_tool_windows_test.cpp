@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tools commands of the measurement windows open and close them for the active instrument
 // and stay checked while they are open.
 

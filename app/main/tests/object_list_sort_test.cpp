@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ordering objects along the signal flow: the list routine and the Sort entry of the add-object
 // menu, which orders the scheme.
 

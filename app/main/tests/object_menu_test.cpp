@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object menu's commands and the auto-setup hook.
 
 #include "main/object_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The side panel's views: widths per view, the menus of the tree and scheme, the placing of new
 // objects and one order in the tree, the scheme and the active-object list.
 

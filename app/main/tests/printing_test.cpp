@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the graphs: page ranges, printable rectangles, the stored page set-up, the preview and
 // its orientation, exclusive-or drawing given back, and one real run into a PDF file.
 

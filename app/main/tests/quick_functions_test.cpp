@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quick functions on the demo instrument: channel choice, axis sides, math channels and bus
 // decoders made by class through stand-ins and shown in the program's data grid, their toggling
 // and recognition, and the enabled states.

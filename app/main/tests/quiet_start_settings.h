@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings under which the program starts its window without a question: each start is an
 // instance of its own, the first-run questions are answered and no Instruments dialog opens.
 

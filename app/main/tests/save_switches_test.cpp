@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving from the command line: the switch values and their options, the switches' order, every
 // occurrence, skipped occurrences, the save-data formats' options, chunk files and graph images,
 // and bad values that fail with a clear error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial quick function on the demo QV3's "UART 9600 8N1" line, docked with the program's own
 // toolbar actions: an automatic set-up after it chooses records of a few edges again, and when it
 // ends the analyzers get records of twenty words back.

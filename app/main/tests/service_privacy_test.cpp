@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing reaches the maker's service unless the user switched it on: the start-up update check
 // and the usage statistics, against a loopback service that counts what arrives.
 

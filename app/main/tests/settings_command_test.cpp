@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Settings command: its page tree, the window's bounds and INI, and what applying a page of
 // each class does to the main window. Frames that this program does not build yet are stand-ins.
 

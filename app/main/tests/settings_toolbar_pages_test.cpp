@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument toolbar pages of the settings window applied to the open instruments' docks:
 // the instrument layout, the channel layout (channel tabs included) and the toolbar size with
 // the quick-setup toolbar. The pages' frames are stand-ins. The Tools menu's toolbar schemes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts of the built program against each other: one instance per installed copy, later starts
 // hand over and end, a stale or hung instance does not keep a start waiting for ever.
 

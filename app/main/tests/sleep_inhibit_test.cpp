@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // While an instrument measures, the program holds a sleep inhibitor of the system's login
 // manager, and gives it back when the instrument stops. The program runs as a user starts it,
 // against a login manager of the test's own on a bus of its own.

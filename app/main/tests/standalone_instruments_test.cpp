@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standalone instruments in the main window, with a fake monitor and fake instruments: the
 // monitor in the tree with its toolbar and colours, the upload check and its messages in order,
 // upload, download, opening as instrument, measurement files that hold no desktop, and closing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the dynamic loader maps before the program's first line runs is paid at every start.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the start-up loads its desktop: at once when the search for local instruments found every
 // device the desktop names, after the search for network instruments otherwise.
 

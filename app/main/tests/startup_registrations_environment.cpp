@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every case runs with the class registrations of the program's start-up: CTest runs each case
 // alone, and a fault that needs a registered class must show there too, not only after another
 // case happened to register it. They follow the application object and the texts, as in the

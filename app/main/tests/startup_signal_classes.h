@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classes the program's start-up lists, moved once into a registry that the cases of this
 // binary share and that no other test sees: the start-up queues them once per process.
 

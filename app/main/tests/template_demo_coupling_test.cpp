@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The template setting that gives an open demo instrument's channels AC coupling.
 
 #include "loading_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGINT end the program in the order of File > Exit: the first reaches the main
 // thread's loop, and gives both their default action back, so that a second one ends an end that
 // hangs at once.

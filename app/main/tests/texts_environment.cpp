@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the resource file beside the test binary for the whole test binary, as the
 // program loads them at start-up.
 

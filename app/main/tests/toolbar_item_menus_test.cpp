@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus of the toolbar items, filled for each item class from the shared popup menu, and a
 // channel name item that is clicked or dragged.
 #include "main/tests/instrument_dock_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Template toolbar limits, colour schemes and the object tree setting.
 
 #include "main/toolbar_schemes.h"

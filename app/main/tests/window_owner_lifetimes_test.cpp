@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every object that owns a window of its own survives, while it works, each way its window or its
 // sources can go: the window closed by the window manager, its sources disconnected, the object
 // deleted, its last reference released, its instrument removed (also while one of its channels is

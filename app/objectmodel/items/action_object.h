@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Action items: a parameterless published method of the target, run from a menu, toolbar or
 // settings panel; and the merged action that runs the same command on several objects.
 

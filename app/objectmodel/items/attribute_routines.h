@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding attributes by the END of their name, so that a published companion such as
 // "RangeMin" answers a request for "Min", and the name rules of multi-selections.
 

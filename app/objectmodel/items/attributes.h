@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attributes: named metadata of an item (limits, unit, scaling, presets, control hints). Constant
 // attributes are fixed by their item; changeable ones announce changes, with hold brackets;
 // object attributes read a companion published property of the target at every access.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-control state values of a property item: editors keep named values (such as the text
 // last typed) in the writable attribute list that the item's "ControlState" attribute holds.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display texts and display order of enumeration values: registered once per enumeration type
 // as text IDs, literal aliases or an alias callback. Registrations append and never replace;
 // every lookup uses a type's first registration.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interface items: what the user interface shows of one published setting or command (display
 // name, group, category, enabled, visible, advanced) with its attributes.
 

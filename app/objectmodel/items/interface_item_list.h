@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference-counted list of item interfaces that every list-building routine returns:
 // insertion order, duplicates allowed.
 

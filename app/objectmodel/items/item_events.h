@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Item events: enabled/visible changes of items and value changes of properties and changeable
 // attributes. Sources live inside the sending object and raise on its connection points (table
 // listeners first, then dispatch listeners); sinks let the rest of the application listen to one

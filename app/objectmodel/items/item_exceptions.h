@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exceptions of the item layer, and the run-time's errors that it raises.
 
 #include "core/objects/exception.h"

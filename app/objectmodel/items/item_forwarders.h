@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forwarders republish one interface item (property or action) of an inner object in another
 // object's item list, under the same name with a prefix. Queries go to the contained item;
 // its enabled, visible and changed events are raised again with the forwarder as sender. A

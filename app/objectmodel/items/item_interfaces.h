@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contract between configurable objects and the user interface: items (published
 // properties and actions), their attributes and item lists. Menus, toolbars and settings panels
 // work only through these interfaces, in this operation order.

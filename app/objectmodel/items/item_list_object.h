@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry of an object's interface items: registers properties and actions by name, routes
 // change reports by item name with nested holding, and enables, shows and marks its items.
 

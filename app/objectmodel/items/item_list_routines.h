@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routines over item lists that decide which items of an object (or of a multi-selection) the
 // user interface shows and in which order. None changes its input: each builds a new list that
 // holds the same items, kept items in their relative order.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Item names: dotted paths whose last element names the published property or method, and
 // lookups of items by exact (case-sensitive, whole) name in any item list.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Items arranged as a tree by their dotted names: a node holds items and sub-nodes; a name
 // element that two or more neighbouring names share becomes a sub-node.
 

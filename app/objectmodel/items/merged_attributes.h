@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attributes of a multi-selection: a merged attribute stands for the same-named attributes of
 // several objects and shows the value that holds for all of them (the tightest limits, the
 // common allowed values, a value they share); a merged writable list keeps one merged

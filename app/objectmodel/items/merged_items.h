@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multi-selection building blocks: a merged item stands for same-named items of several objects
 // and follows their enabled and visible states; a merged item list intersects the item lists of
 // the selected objects into merged items.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties of a multi-selection: a merged property shows the value that all selected objects
 // share (empty when they differ) and writes a new value into each of them. Properties are
 // editable together only when their attributes are compatible and their ranges overlap;

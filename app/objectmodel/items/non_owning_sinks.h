@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Event sinks of the merged items on the items and attributes of the selected objects. They hold
 // no counted reference, so a selection never keeps alive an object that its owner released. A
 // merged item disconnects from a source when the source hides, which every item and attribute

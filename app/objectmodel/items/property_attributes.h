@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user interface reads about a property: lookups by name, type tests and the
 // attributes with the defaults that hold when an attribute is absent. An absent attribute is
 // never an error; an attribute whose value does not convert raises the variant error.

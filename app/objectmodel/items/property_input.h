@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed texts back into property values: numbers are evaluated as expressions with their unit
 // checked (a unit of an alternative range converts) and the scaled limits enforced; the typed
 // text is remembered in the item's control state so that it can be shown again as typed.

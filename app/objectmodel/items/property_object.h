@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Property items: an item over the published property named by the last element of its item
 // name. Writes are clamped to the declared range of the property's type; the changed event
 // comes from the owner's change report, once per hold bracket.

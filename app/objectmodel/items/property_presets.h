@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typical values of a property that menus, drop-downs and button groups offer for one
 // click: the allowed enumeration members, the "s" presets, small integer ranges or data sizes.
 // A list is a snapshot taken when the menu is filled.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display scaling of a property and its limits: a displayed value is the native value times
 // "Gain" plus "Offset". TPercentage and TAngle properties default to gains of 100 and 360.
 // Limits come from the "Min"/"Max" attributes (found by the end of their names), else from the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A property as one line of text: aliases, enumeration texts, engineering numbers with their
 // unit, alternative units, ranges and masked passwords. A number the user typed is shown again
 // as typed while the value still matches it.

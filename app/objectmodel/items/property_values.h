@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Defaults, storing, stepping and comparing of property values.
 
 #include "objectmodel/items/item_interfaces.h"

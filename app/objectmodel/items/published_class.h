@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Published properties and methods: what an object offers the user interface by name. A class
 // describes them once in a TPublishedClass (typed getters and setters behind variant access);
 // an object reports its description through TPublishedObject. Names are looked up without

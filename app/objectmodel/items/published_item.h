@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of items and attributes: a hide-notifying interfaced object with a name.
 
 #include "core/objects/hide_object.h"

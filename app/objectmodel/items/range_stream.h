@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Range values in the component stream format: the low bound, then the high bound, each as a
 // floating-point value (a value-type byte, then a 10-byte extended number).
 

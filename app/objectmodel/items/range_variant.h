@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Range values: a low and a high bound in one variant, shown and typed as "low .. high". They
 // shift, scale and negate with numbers, compare only for (near) equality, and are not ordered.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Set values as text: a 32-bit mask over an enumeration, bit i standing for the element of
 // ordinal i, written as "name1,name2" (optionally in brackets) and read back.
 

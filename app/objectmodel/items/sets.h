@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Allowed-value sets: the membership test that the user interface asks, and the set of the
 // values 0..31 over a 32-bit mask.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Type descriptions of published properties and attributes: the kind of a value. A description
 // lives for the whole program and is compared by identity, so two types of the same structure
 // but different names are different kinds.

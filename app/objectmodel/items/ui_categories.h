@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sort keys of the item categories that many classes share (TUICategory, item_interfaces.h).
 
 #include "objectmodel/items/item_interfaces.h"

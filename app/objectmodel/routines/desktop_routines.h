@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few general routines that touch the desktop: clipboard, keyboard state, shortcuts and the
 // screen area. They need a running QGuiApplication (offscreen in tests).
 

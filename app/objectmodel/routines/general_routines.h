@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small routines the whole application shares: value helpers, peak interpolation, interface
 // identity, setting bits carried between instruments, time, the program's version and files.
 

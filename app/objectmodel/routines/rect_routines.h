@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rectangle and point arithmetic on the platform's inclusive rectangles (Left, Top, Right,
 // Bottom); "inside" includes the edges. Halves round toward zero.
 

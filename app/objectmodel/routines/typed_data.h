@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values given as text in a named type ("int16", "float32", "raw" hex bytes ...), turned into
 // the little-endian bytes that chunk data of that type holds.
 

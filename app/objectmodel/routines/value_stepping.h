@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping values along "nice" series (1-2-5 and callers' mantissa tables), powers of two and
 // multiples, and widening ranges to nice limits. The decade of a value is kept in single
 // precision, so 0.3 stepped down gives 2 · 0.1f, not exactly 0.2.

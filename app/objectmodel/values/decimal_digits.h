@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decimal digits of a double, rounded half away from zero at a chosen place. The digits are
 // those of the shortest text that reads back as the same double, so a value typed as 1234.5
 // or 0.0012345 rounds the way it reads, not the way its binary neighbour would.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation of the numbers users type: decimal and hexadecimal numbers with SI and binary
 // prefixes, + - * / ^, parentheses, functions and constants, and optionally a unit after the
 // value. One evaluator serves one text; positions are 1-based UTF-16 indices.

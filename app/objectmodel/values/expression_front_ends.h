@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways callers evaluate typed numbers: each call makes one evaluator and frees it again.
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time's floating-point error kinds. Traps are masked on this platform, so the code
 // that relies on them checks its operands and results and raises these itself.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide number format: the decimal separator fixed at start-up and the character
 // that groups digits in wide engineering texts.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Separated lists of numbers, as the instrument capability reader finds them in INI values.
 // An empty text gives an empty list; empty parts are kept and fail in their conversion.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as the texts users read: engineering notation with SI prefixes, binary prefixes,
 // fixed-point texts for a value within a range at a known resolution.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printf-style formatting of message texts that come from the text table.
 
 #include <QString>

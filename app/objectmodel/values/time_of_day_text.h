@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A nanosecond time stamp shown as its time of day.
 
 #include <QString>

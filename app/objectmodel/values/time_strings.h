@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Durations and moments typed by the user, read back into seconds.
 
 #include <QString>

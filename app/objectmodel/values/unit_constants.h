@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit constants of the application, the reduction rules and the dictionary from internal
 // to displayed unit texts. InitUnitTexts fills them once the text tables are loaded.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Units of measure as UTF-16 texts in their internal English form ("V/s", "(V*A)²"): parsed
 // into elements with exponents, combined, simplified by reduction rules, compared and shown in
 // the user's language. The empty text is dimensionless, "?" the unknown unit.

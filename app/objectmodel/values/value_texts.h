@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small value texts: versions, GUIDs, dotted addresses, integers, time stamps and reciprocals.
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A persistent object with stored properties of every stored kind, and a nested persistent
 // object, for the save and load tests.
 

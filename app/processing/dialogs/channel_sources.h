@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the tool dialogs find what measures a channel: the channel itself, or, when a data
 // collector records it, the collector's first output (so a streaming recording is measured).
 

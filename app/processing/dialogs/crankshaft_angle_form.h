@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool window of the crankshaft angle measurement: the channel of the crank sensor and,
 // with the pressure input configured, of a pressure sensor (a volt signal gets a low-pass and
 // gain/offset chain that turns it into pressure), edit rows of the block and a picture of the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explanatory pictures of the block dialogs live in the program's resources; a static
 // library's resources are registered on first use.
 

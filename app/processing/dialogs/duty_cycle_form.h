@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool window that sets up a duty-cycle block on a channel of the instrument, with pictures
 // of the normal and the inverted duty cycle.
 

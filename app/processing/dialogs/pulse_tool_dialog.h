@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared design of the RPM and duty-cycle tool windows: a source list with an entry for no
 // source and one per channel of the instrument, edit rows of the bound block's items and a
 // description panel. Choosing a channel creates the block if needed, shows its output in the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool window that sets up an RPM block on a channel of the instrument.
 
 #include "processing/dialogs/pulse_tool_dialog.h"

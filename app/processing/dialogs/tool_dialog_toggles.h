@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's tool actions for the block dialogs: each opens its dialog for the current
 // instrument without waiting, or closes the open one. Nothing happens unless the dialog's
 // configuration key is on. A dialog frees itself when closed; the pointer then turns null and

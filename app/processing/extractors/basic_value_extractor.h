@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value extractor whose extractor and converter the user chooses from the offered lists;
 // it publishes the extraction settings (Endianness only where a per-bus extractor publishes it).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unpack expressions: how to assemble one unsigned value of at most 64 bits from bit fields of
 // the data elements of a frame ("1 2" is a big-endian word of bytes 1 and 2, "(1 2)[11..4]" a
 // part of it, "1[0..7]" byte 1 bit-reversed). An expression compiles once into a list of

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the value extractors: turns decoded bus frames (one record per element, over a
 // base of sections that say where each frame lies) into one typed sample per frame, placed at
 // the frame's start position. Which frames it reads and how a frame becomes a value is left to

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker blocks around the value extractors: they offer the worker's extraction settings as
 // their own stored interface items and show only those that matter for the chosen extractor,
 // bit selection and converter. A per-bus block sets its worker class and says which frames it

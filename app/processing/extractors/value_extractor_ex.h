@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configurable value extractor: which bits of a frame's data elements (a byte width at a
 // byte offset in an element order, or an unpack expression), how they are read (signed,
 // unsigned, float) and how the value is converted (none, gain and offset). A per-bus extractor

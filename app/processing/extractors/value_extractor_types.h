@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choices of the value extractors: how the raw bits of a frame are read, which bits, in
 // which element order, and how the value is converted. Their names are part of the stored
 // settings; their display texts are registered on first use of the type descriptions.

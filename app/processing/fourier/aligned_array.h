@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A buffer whose first element lies on a power-of-two boundary, for vector code. Its contents are
 // not kept across a length change: the caller refills it.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bluestein's chirp-z transform of one length r: the DFT as a cyclic convolution of length
 // L >= 2r - 1, done by two transforms of L. L has only the factors 2 and 3, whose butterflies
 // have exact or nearly exact constants. The chirp and the transformed kernel are computed once

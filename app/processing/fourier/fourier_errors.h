@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures of a Fourier transform's preparation. Callers that fall back to another length catch
 // EFourierSize, which covers the other two.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forward DFT of a block of real samples, unscaled. The default method runs the math
 // library's real DFT plans (N div 2 + 1 bins); the internal method runs the transformer's own
 // routines (N bins). What a method needs for the current length and buffers is built once and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transformer's own Fourier routines: radix-2 for powers of two, mixed radix for lengths whose
 // prime factors outside 2, 3, 4, 5, 8 and 10 stay at most 1021, and the direct transform for the
 // rest; all O(N log N), large prime factors through a chirp-z transform. None of them scales its

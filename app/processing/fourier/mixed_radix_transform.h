@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixed-radix transform of one length with everything it needs computed once: the twiddles
 // of every stage (each from its own angle), the trigonometric tables of the odd radices and, for
 // a prime factor too large for a direct butterfly, a chirp-z transform of that length. A

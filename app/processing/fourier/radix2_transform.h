@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radix-2 transform of one power-of-two length on bit-reversed input, with its twiddles
 // computed once (each from its own angle), two stages per pass over the data (three complex
 // multiplications for four values) and the stages that fit a block of the second-level cache run

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transform of an even number N of real samples through one of N/2 complex values, the even
 // samples as real parts and the odd ones as imaginary parts, untangled into the bins of the
 // N-point transform: half the work of transforming N complex values with zero imaginary parts,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A precomputed factor of the transforms kept as (re, re, -im, im): a product with it is then one
 // vector product and sum per part, without the blends of the usual complex product.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window functions applied to a buffer of doubles through the math library, with the factor by
 // which a normalised window is scaled and the mapping of window types to their stored values.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first two bytes choose the element width and the bit limit, the rest is the expression
 // text. A text either compiles or raises the parser's errors, with a position inside the text;
 // a compiled expression reads only the elements it announces.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of arithmetic blocks that combine up to 32 Float64 sources sample by sample, each
 // source entering with one of two operations. The base finds the master source (the highest
 // rate), the span all sources cover, the master's samples inside it and the output's size, start,

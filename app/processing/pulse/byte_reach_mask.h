@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which of 64 byte samples reach a level, as one bit each. Logic captures switch every few
 // samples, where a search sample by sample pays a mispredicted branch per edge; over a mask each
 // crossing is one bit scan.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processing block of the crankshaft angle: a worker block over a crank sensor source and,
 // when the pressure input is configured, a pressure source. It publishes the worker's settings
 // as interface items, shows the pressure items while a second source is connected, and stores

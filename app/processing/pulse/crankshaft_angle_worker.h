@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crankshaft angle of an engine from its crank (tooth-wheel) sensor: an inner edge detector
 // and an inner edges-to-angle worker, with thresholds as level and hysteresis, automatic levels,
 // sensor presets, alignment to the pressure peaks of a second input (top dead centre) with

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duty cycle of a pulse signal as a classic block: one Float64 time signal in, the duty
 // cycle in percent at every input sample out, normal (active high) or inverted (active low),
 // with an automatic time-out. Phase and counts carry over continuation blocks.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duty cycle of a pulse signal, period by period: the share of each period during which the
 // signal is active, written when the next active phase begins. A time-out (automatic: about one
 // and a half periods) turns a signal that stops switching into 100 % (stuck active) or, after

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a sampled signal into the list of its edges by a two-level hysteresis: a rising edge at
 // the first sample that reaches HighLevel after the signal was at or below LowLevel, a falling
 // edge the other way round. The result is the edge polarity (alternating WordBool) over the edge

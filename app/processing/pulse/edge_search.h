@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed edge search of the two-level hysteresis, one template for every sample type and
 // position width. Samples are compared in their own type (signed, unsigned or floating point)
 // against thresholds converted once per part; a NaN sample never reaches a threshold.

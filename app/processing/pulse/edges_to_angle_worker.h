@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the edge list of a tooth-wheel signal into an angle for every sample of the time axis:
 // between two edges the angle rises linearly by one edge step; the reference gap of missing
 // teeth is found from the edge spacing, filled with the angle of the missing teeth, and its

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the pulse blocks detect the two levels of their source.
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Revolutions per minute of a pulse signal as a classic block: one Float64 time signal in, the
 // RPM at every input sample out. Levels may be detected automatically once per data set or
 // stream; the tracker's lock and RPM value carry over continuation blocks.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computation of revolutions per minute from a pulse signal: level crossings with
 // hysteresis, interpolated between samples; periods between crossings of the same direction;
 // a lock onto a regular pulse train with irregular periods and gaps classified; RPM values that

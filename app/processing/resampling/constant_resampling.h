@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resampling by sample and hold: every output sample takes the input sample in effect at its
 // position, so values repeat when the rate goes up and are picked when it goes down; nothing is
 // computed, any element type is copied. For positioned input the last sample of a part is held

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample-and-hold kernels: every output element takes the input element in effect at its
 // position, copied by element size. Source indexes outside the input take the nearest end
 // sample, and no kernel writes beyond its output's length; both return the elements written.

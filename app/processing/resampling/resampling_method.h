@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the resampling methods: a worker that puts a data set whose axis is, at its root,
 // linear onto a new linear axis with another spacing. It settles ratio and output sample
 // frequency, the output's index range, type, base, flags, scaling and value range, continues

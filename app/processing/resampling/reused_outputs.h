@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output arrays of a worker's last records, given to a later record of the same element
 // type, length and first index once nobody else holds them. A stream of long records otherwise
 // takes fresh memory for every output, whose pages the system clears one fault at a time, while a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the classic single-output blocks share: an output buffer of their own that answers the
 // output's storage questions, the samples of their source, and the save rule for recomputable
 // output.

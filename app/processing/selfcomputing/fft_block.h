@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The amplitude spectrum of a time signal: the record (all, post- or pre-samples) is windowed,
 // transformed and its first half of bins published as magnitudes, scaled so that a sine of
 // amplitude A on a bin shows A there. The transform length follows the source's length; a

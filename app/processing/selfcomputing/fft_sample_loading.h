@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads a record for the spectrum: count samples from start, scaled by 2 / count so that the
 // magnitudes come out as amplitudes. Positions outside the source's samples (a start before 0,
 // as negative pre-samples give, or a record running past the end) count as 0.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scales a signal: output = Gain * (input + InputOffset) + OutputOffset. The input offset can be
 // neutralised (minus the mean of the current data), once or on the next new data; on spectra the
 // gain can follow the bins per hertz, turning a spectrum into a spectral density.

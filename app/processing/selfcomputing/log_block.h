@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts a signal to a logarithmic one: y = Gain * log_Base(x) + Offset, samples <= 0 giving
 // -1000. Presets set base, gain, offset and unit for the usual decibel scales; editing base, gain
 // or offset by hand leaves the preset but keeps the values.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A first-order low-pass filter: y = y_prev * e + Gain * (1 - e) * x with
 // e = exp(-2 pi FilterFrequency / SampleFrequency). The last output value carries over to data
 // that continue a stream, so a stream is filtered without a jump between its parts.

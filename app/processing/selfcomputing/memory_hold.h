@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory holds keep a snapshot of their sources: each port's output shows the data its input had
 // at the last Sample, in the source's own element type. A port that has not taken data yet takes
 // the first data that arrive; everything else the sources report waits for the next Sample.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings a windowed spectrum block shares with the others of its kind: window type, Gaussian
 // alpha, data range and the limit to powers of two, published and shown alike.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lets a widget take files dropped from the desktop: each drop that carries local files is
 // reported once, with the names in the order given and the drop point in the target's
 // coordinates. Symbolic links and desktop link files can be reported as the files they name.

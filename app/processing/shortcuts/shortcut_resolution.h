@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dropped link files resolve to the files they name: a freedesktop ".desktop" entry of type
 // "Link" whose URL is a "file:" URL.
 

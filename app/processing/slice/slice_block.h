@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block around the slice worker. The graph view makes one per visible trace with the span
 // between its cursors as range, so that only the visible part of each trace is saved.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cuts a part out of a data set by a range: a span of x values (a range section over a linear
 // axis, such as the span between two graph cursors) or a span of sample indexes (a range
 // section without base). Index spans outside the data are clamped, never refused.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A per-bus value extractor over CAN frames, as the bus elements derive them: it reads the data
 // bytes of a frame and publishes Endianness as well.
 

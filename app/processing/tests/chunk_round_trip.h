@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a block into an in-memory chunk stream, lets the test edit the block's chunk, and loads
 // a new block of the same class from it.
 

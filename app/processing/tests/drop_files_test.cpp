@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on a widget: which names arrive, how links resolve, and which widget takes them.
 
 #include "processing/shortcuts/drop_files.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A feeder block whose output publishes data sets, as sources of the newer kind do, for the
 // blocks under test (and benchmarks) to connect to.
 

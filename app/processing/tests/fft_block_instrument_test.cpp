@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum of a library oscilloscope's channel: the demo instrument measures a noise-free
 // sine on one bin, and the block shows what FFTW gives for the channel's own samples.
 #include "processing/selfcomputing/fft_block.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a spectrum block must show for a record, computed with FFTW called directly: the record
 // loaded as the block loads it (2/N as a 32-bit float), windowed, 2/N |X| with bin 0 halved.
 

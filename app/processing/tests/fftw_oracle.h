@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FFTW's real forward transform as the reference the transforms are measured against.
 
 #include "processing/fourier/internal_fft.h"

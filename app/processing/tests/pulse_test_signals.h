@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic pulse signals for the pulse and engine tests: a tooth wheel with a reference gap,
 // PWM and engine pressure peaks, over a time axis of their own length.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long records through sample and hold: a record's output takes the storage of an earlier output
 // that nobody holds any more, and never that of one a sink, a slice or a view still holds.
 #include "processing/resampling/constant_resampling.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data sets and a feeder of them for the worker-block tests.
 
 #include "data/tests/data_test_helpers.h"

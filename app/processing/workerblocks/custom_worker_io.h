@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processing blocks whose computation is a data worker: they read their sources as data sets,
 // run the worker synchronously on each source's new data and publish the results on their
 // outputs. Settings changes of the block or its worker are collapsed into one reprocess of

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A worker block with several sources and one output. Only the changed source's input is handed
 // to the worker; keeping and aligning the other inputs is the worker's business.
 

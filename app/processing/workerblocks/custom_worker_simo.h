@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A worker block with one source and several outputs, which the subclass creates; changes of the
 // output list go inside BeginOutputsUpdate / EndOutputsUpdate.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A worker block with one source and one output.
 
 #include "processing/workerblocks/custom_worker_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph image dialog: its file types, graphs, size and scheme as the caller reads them after
 // the user confirmed; and the appearance schemes by name, built-in or stored by the user.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A transient recording of the older software imported with the program's own data collectors
 // and sum block: each collector is sized to the record and counts it whole, the sum follows the
 // channels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheme's order of objects in a desktop, keyed by storage keys.
 
 #include "scheme/object_scheme.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheme's order, levels, selection and hit test.
 
 #include "scheme/object_scheme.h"

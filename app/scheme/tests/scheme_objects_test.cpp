@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pins, leads and bus bars of the diagram's shapes in step with the signal graph.
 
 #include "scheme/scheme_objects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scroll bars round the scheme: when they show, and how they and the wheel move its origin.
 
 #include "scheme/scrollbared_object_scheme.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the remembered answers of questions (INI section "Answers"): each row
 // shows a question and the answer kept for it; removed rows are asked again once the window's OK
 // has saved the page.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the application-wide options: several instances, advanced mode, the icon
 // size, the default command line, when the object tree shows, and the automatic desktop files.
 // The icon size and the object tree choice act at once through Apply; Cancel undoes them.

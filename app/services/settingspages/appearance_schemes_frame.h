@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheme pages whose schemes are settings components: one component per list entry, an item
 // list (the colours and switches of a scheme) edited one item at a time, a preview of the edited
 // scheme, and each user scheme stored as the component's text. Edits never change a standard or

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A colour choice for the scheme pages: a swatch of the colour and a button for further colours
 // that opens the colour dialog; one change event reports a colour the user chose.
 

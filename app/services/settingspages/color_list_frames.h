@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour list pages: the ordered colours that new channels and new traces take, as schemes
 // of colour lists (stored in "Schemes.ChannelColors" and "Schemes.SourceColors"). The rows keep
 // their captions by position; reordering, adding, changing and removing move only the colours.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the folder into which data collectors save their files: the default
 // folder below the user's documents, or a folder of the user's choice. A chosen folder that does
 // not exist keeps Apply off but is still saved by OK.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the generator sweep's limits: samples per period and an optional limit
 // of the data length. The page never reports a change; OK of the window applies and saves it.
 

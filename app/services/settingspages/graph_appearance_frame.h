@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph appearance pages: the schemes of graphs on screen, in print and in saved images,
 // each previewed on a demonstration graph. They share the stored schemes of "GraphSchemes" and
 // keep their own choice in "GraphAppearance".

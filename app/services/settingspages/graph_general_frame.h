@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the graph area's icon size and of whether scale ranges leave references
 // out. Apply gives the values to the graph options at once; Cancel gives back the loaded ones.
 

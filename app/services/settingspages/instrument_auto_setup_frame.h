@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the automatic set-up's defaults: which settings it adjusts and how long
 // it may measure once and continuously. Apply gives them to every live set-up at once.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of what an instrument does when it is opened, and how many newly opened
 // instruments and channels go into graphs. The counts take effect once OK has saved them.
 

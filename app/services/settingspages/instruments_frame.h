@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of finding, opening and announcing instruments. It loads into a copy of the
 // application's instruments settings and hands the shown values to the live object only when
 // the page is saved, so a reset page leaves the running application alone until OK.

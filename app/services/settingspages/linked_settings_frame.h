@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame of a page without frame class of its own: a column of links, one per sub-page; a
 // link selects its sub-page in the settings window's tree.
 

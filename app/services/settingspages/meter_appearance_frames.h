@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The appearance pages of meters and of the generator display: schemes of the meter settings
 // (stored in "MeterSchemes") and of the generator display's colours ("Schemes.GeneratorDisplay"),
 // each shown on a live preview and given to the settings in force on Apply.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the network instrument locations: a list of "host[:port]" texts, each
 // with whether the application connects to it automatically. The application's list changes
 // only when the page is saved (OK).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of which channels the main window's quick functions use, and the options
 // the quick-function menus read. The page changes them when it is saved (OK), not on Apply.
 

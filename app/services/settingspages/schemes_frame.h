@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the settings pages that offer named schemes: the standard (built-in) schemes, the
 // user's stored schemes and one unsaved working scheme that takes edits made to a scheme that
 // may not change in place. The sorted list tags each entry with what it is; the selection is

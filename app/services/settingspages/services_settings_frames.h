@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings frames of this area, registered by class name, and what the area takes from the
 // settings at start-up.
 

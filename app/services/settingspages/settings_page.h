@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A node of the settings window's page tree: its caption and the class name of the frame that
 // shows its settings. A page without a frame class only groups the pages below it.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Captions of the settings pages' controls, built from text IDs.
 
 #include "core/resources/kx_strings.h"

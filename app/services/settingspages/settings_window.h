@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: a tree of settings pages beside the frame of the page shown. The root
 // page's sub-pages are the tree's top-level nodes; the root page's own frame shows when no node
 // is focused, and a root without sub-pages hides the tree (a one-page dialog). A page's frame is

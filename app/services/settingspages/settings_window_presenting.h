@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window shown for a request of the settings-window presenter, and the one routine
 // by which every window of the program shows it: bounds from and back to the INI, the window's
 // apply handler, and the page tree.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor window pages and the meter's measurement page: whether cursor value tables choose
 // their digit counts themselves, and the standard measurements that new cursor value tables and
 // new meters show.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of the hardware library's USB option: instruments with the FX3 controller
 // run in USB 2 operation. Apply hands the option to the library at once.
 

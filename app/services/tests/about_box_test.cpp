@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box's version lines, links, layout, picture cycle and key sequence.
 
 #include "services/about_box.h"

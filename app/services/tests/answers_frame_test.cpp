@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page of remembered answers against an INI fixture: the rows it shows, including lines it
 // cannot read, and removals that reach the INI only when the page is saved.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's general settings page against INI fixtures: what it stores, what it applies
 // at once and what Cancel undoes.
 

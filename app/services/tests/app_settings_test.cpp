@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application settings as they are stored and read back.
 
 #include "services/app_settings.h"

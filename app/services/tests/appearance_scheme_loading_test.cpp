@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the schemes in use at start-up from INI fixtures: the built-in defaults, stored user
 // schemes, names that name nothing, the colour lists by name and the default measurement sets.
 

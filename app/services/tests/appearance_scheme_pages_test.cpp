@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The appearance scheme pages against INI fixtures: the list of standard, user and unsaved
 // schemes, editing through the unsaved copy, Save as and Delete with their INI keys, a page saved
 // after its list is gone, damaged stored schemes, and the previews and live settings.

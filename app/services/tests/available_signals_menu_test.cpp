@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu of creatable objects: its kinds and categories, the optional classes, the kind
 // drop-downs and "Create all".
 

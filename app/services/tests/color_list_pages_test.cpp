@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel and trace colour list pages against INI fixtures: the rows of the standard lists,
 // moving, adding and removing colours on the unsaved copy or in place, validity of an empty
 // list, the INI keys written and the lists the pages apply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph settings page: Apply gives the icon size and the reference switches to the graph
 // options at once, Cancel gives back the loaded values, and an icon-size text that is no size
 // leaves the state to the check boxes.

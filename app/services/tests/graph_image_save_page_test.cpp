@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image appearance page inside the graph image save dialog, against the shared INI store.
 
 #include "services/settingspages/graph_image_save_page.h"

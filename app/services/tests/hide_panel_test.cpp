@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The side panel: folded and restored sizes, the bar's edge and arrow, presses on the arrow only,
 // and the bar's picture read back pixel by pixel.
 

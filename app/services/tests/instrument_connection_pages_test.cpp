@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB and network instrument pages: the USB option reaches the hardware library on Apply and
 // Cancel, and the location list changes only when the page is saved.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument loading, quick-function and automatic set-up pages against INI fixtures: the
 // limits of stored counts, what reaches the application on Apply and on OK, and the page's
 // validity while a time is no time.

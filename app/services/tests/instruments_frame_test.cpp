@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instruments settings page: the auto-open count's list and typed numbers, and that only
 // saving the page reaches the application's live instruments settings.
 

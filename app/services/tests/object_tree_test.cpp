@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object tree's categories, its following of objects, selection, marks, moves and drops.
 
 #include "services/object_tree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page set-up: its creation values, its storage as one text and what it exchanges with the
 // printer that the page-setup dialog edits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview: its strip of small pages shows what the preview shows, a click on a page
 // shows that page, and only a new drawing of the pages redraws it; its tool bars page, zoom and
 // turn a document.

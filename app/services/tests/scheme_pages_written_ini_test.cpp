@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys the scheme and measurement pages write on OK, read back from the file by Python's
 // configparser, with the colour lists decoded from their "$BBGGRR" texts by Python too: readers
 // that share nothing with the INI store.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The given texts in place of the program's text table while the object lives.
 
 #include "core/resources/kx_strings.h"

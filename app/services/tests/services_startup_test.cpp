@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the services take from the settings at start-up, against one INI fixture, and that every
 // page of the area is registered under its class name.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window shown for another window's request: the page tree from the request's rows,
 // the bounds kept in the request's section, and the asking window's apply handler.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window's page tree: frames made on first show from the registry, link frames for
 // pages without a built class, what OK, Apply, Cancel and Reset do to the frames made, and the
 // first-run question.

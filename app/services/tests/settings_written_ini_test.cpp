@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys the settings pages write on OK, read back from the file by Python's configparser: a
 // reader that shares nothing with the INI store.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor window and measurement pages against INI fixtures: the rows offered, the defaults,
 // Reset, checks undone, the keys written and the defaults given on Apply and Cancel.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator sweep, data collector and update pages against INI fixtures: what the sweep
 // limits take on Apply and at start-up, when the folder page lets Apply on, and that the update
 // page switches nothing on unasked while Apply starts and stops the statistics at once.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page of update checks and usage statistics: two switches, "CheckForUpdates" and
 // "UsageStatistics", each in its section's key "Enabled", shown off while absent so that nothing
 // is switched on unasked. Apply starts or stops the statistics at once; the update option counts

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device report of the update check: the computer, the application, the hardware library
 // and every open instrument, sent as the parameters of "Lumetra.CheckForUpdates"; and the pick
 // of a text in the user's language out of the answer.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The members of the update check's device report (the system identifier, the application's
 // version, the computer) and the reading of texts out of JSON answers. The usage statistics take
 // the application's version from here too.

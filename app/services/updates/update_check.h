@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check: the one the user asks for, and the one half a minute after start-up, which
 // sends only while "CheckForUpdates"/"Enabled" is on. Each sends the device report to the update
 // service and shows the offers of its answer; those of the check after start-up can be ignored

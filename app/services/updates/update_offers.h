@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update service's answer as the user sees it: every offered update becomes a
 // notification bar with links to the download, to the change log and, for automatic checks, to
 // ignoring that update from then on. The ignored updates are keys (their "checksumMD5") of the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client of the maker's update service: JSON-RPC 2.0 requests posted over HTTPS to the
 // path "/jsonrpc" of the host in "CheckForUpdates"/"Service host". A request runs in the
 // background and its answer reaches the handler on the main thread, once per request.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI sections of the update check and of the usage statistics, and the key of their choice.
 
 #include <QString>

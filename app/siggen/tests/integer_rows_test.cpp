@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer rows: range set-up and write-back, saturation fill, signal type dispatch and the
 // store rule.
 #include "core/objects/exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every pair of the kernel table, and the types outside it. Each row is checked against the same
 // reference blocks: waves, phase carry, range set-up, saturation, rounding and noise draws.
 #include "arrays/data_exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sample phases by modulation values, a linear sweep or the plain frequency, and the phase that
 // one block hands to the next.
 #include "signal_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block bookkeeping around the kernels: block ranges, aligned modulation and sweeps, and
 // continuation of a block sequence.
 #include "arrays/data_exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared pseudo-random generator: reproducible from a seed, and one call's draws stay
 // consecutive while other threads draw.
 #include "siggen/mersenne_twister_64.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls kernel rows through the table with the arguments the tests vary, named.
 
 #include "siggen/signal_kernel_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sine's arguments computed two at a time agree bit for bit with the one-by-one rule, on the
 // phases where reducing to a fraction of the cycle is delicate.
 #include "siggen/signal_phase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sine in blocks: the wave and its symmetry, block seams, centred noise and the phase left
 // in radians.
 #include "objectmodel/values/math_errors.h"

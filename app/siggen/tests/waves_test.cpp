@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Triangle, square and noise signals: their lines and levels, the fit test, and the noise.
 #include "signal_test_support.h"
 

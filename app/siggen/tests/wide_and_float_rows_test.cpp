@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 64-bit integer column and the float columns: their bounds, range ends and stores.
 #include "core/objects/exception.h"
 #include "objectmodel/values/math_errors.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signal generator in value units: sine, triangle, square or noise with a value range,
 // amplitude, offset and noise in the units a user thinks in, while the samples are generated as
 // raw integers of a resolution or raw range, the way an instrument delivers them, and shown

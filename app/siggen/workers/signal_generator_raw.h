@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The raw waveform generator: one block of sine, triangle, square or noise samples per input,
 // directly in a raw sample type. The input is the block's time base and, in frequency-modulation
 // mode, the frequency of every sample (numeric values) or a linear sweep (linear data).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the system awake while any instrument is busy. Every busy party holds a cookie; the
 // counter raises its something-busy event when the first cookie appears and its nothing-busy
 // event when the last one goes, and the sleep preventer turns those into keep-awake and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common base of every instrument object (oscilloscopes and function generators): a named,
 // persistent object with a calibration date, driver and firmware versions, a "Close" action and
 // change notices to its listeners.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide list of the devices the application has found, one item per device that a
 // searcher (USB, network, demo) reported. An item knows the device's kinds, names and serial
 // number, opens the device on request, keeps it alive while it is open, and reports opening

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device-loading settings of a device kind's section ("Instrument", "Generator") in the
 // application settings: the init file a newly opened device loads first, whether it starts
 // right after opening, and its running state after settings were loaded into it.

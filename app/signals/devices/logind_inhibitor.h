@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A systemd-logind inhibitor lock that keeps the system from sleeping on idle: logind holds it
 // for as long as we keep the file descriptor it handed out. The bus is asked on a thread of its
 // own, over a connection of that thread's own (never the application's shared bus thread), so a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Events with any number of listeners. A handler is a method and the object it is called on;
 // listeners add and remove handlers at any time, also from inside a handler while the event
 // fires. Firing walks a snapshot: handlers added meanwhile wait for the next firing, handlers

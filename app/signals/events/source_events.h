@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Change notices between graph objects: the broadcaster every signal and device owns, and the
 // receivers that listen to one source or to many. The many-source receiver can wait until all
 // of its sources have finished a change and then report their collected flags once.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hears the changes of many objects without keeping them alive: an object goes when its owners
 // let it go; the listener's owner disconnects it when the object hides.
 

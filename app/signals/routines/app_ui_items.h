@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface items that an object, or a selection of objects, offers in menus, toolbars
 // and edit rows, and the process-wide registry through which the application adds items of its
 // own (opening an object's edit form, connecting a selection to the active graph).

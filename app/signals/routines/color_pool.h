@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pool of colours handed out to new objects: in turn, or by a fixed index (a channel takes
 // the colour of its number). Objects give their colour back when they go, so the next one
 // reuses it.

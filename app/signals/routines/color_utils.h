@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour arithmetic for traces and outputs. A colour holds red in bits 0-7, green in 8-15 and
 // blue in 16-23; HSL values are hue, saturation and lightness, each 0..1.
 

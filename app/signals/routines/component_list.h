@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Components that tell the lists holding them when they are destroyed, and the component list
 // with a public notification: an item destroyed elsewhere leaves the list as extracted.
 

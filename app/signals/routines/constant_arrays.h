@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying and searching the constant tables that settings and menus are built from. A table is
 // passed with its highest index, so it holds highest + 1 elements; -1 is the empty table.
 

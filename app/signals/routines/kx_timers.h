@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timers that fire once per enabling: the one-shot timer disables itself before it calls its
 // handler, and the delay timer restarts its full interval on every Start.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether object trees list a container's outputs one by one as children.
 
 #include "signals/source_sink.h"

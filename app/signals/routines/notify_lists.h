@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists that tell about every change of their contents: the owner list, whose items are memory
 // blocks it frees on deletion (the base of the multicast events), and the object list with a
 // public notification that runs before the list's own handling.

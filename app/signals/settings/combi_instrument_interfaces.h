@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A combined instrument: several whole instruments that measure as one, with one channel list,
 // one trigger and one time axis. The main window builds it, the object tree adds members, and
 // the instrument menu and information pages list and remove them.

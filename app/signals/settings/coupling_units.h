@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a channel's coupling measures: the unit of its ranges and whether ranges are symmetric
 // (-R..R) or start at 0 (resistance).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interfaces of oscilloscope instruments and their channels, which every instrument class
 // implements and the user interface, workers and file code ask for.
 

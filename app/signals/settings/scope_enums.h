@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enumerations of oscilloscope instruments and channels, their sets (bit n = ordinal n) and
 // their type descriptions, which carry the display texts and orders (registered on first use).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of oscilloscope instruments and channels: the meaning of their setting numbers,
 // typed properties over the fixed-point values, the interfaces the instruments, user interface
 // and drivers use, and settings objects not backed by hardware (a stored setup loaded without

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-point forms in which instrument and channel settings travel as 64-bit values.
 // Rounding goes to the nearest integer, halves to even; a NaN or a value beyond the 64-bit range
 // raises the invalid-operation error, as rounding does everywhere in the program.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying and clearing chosen settings of one plane between objects with current and next
 // settings: a new member of a combined instrument takes over the combination's settings.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings objects: a table of up to 64 numbered 64-bit settings that the owner reads and writes
 // through its own functions. The object adds what every owner shares: batching of change notices
 // (hold and release), change handlers with a last-moment hook, a cache of values the hardware

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting up an instrument's next settings for a screen of ten divisions: from a time per
 // division or a measurement time, and stepping the time per division along 1-2-5.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger vocabulary: kinds, conditions, level modes and output events (one byte each; the
 // ordinal is also the bit number in masks and sets), their type descriptions with display texts
 // and, for kinds, the order in which the user interface lists them.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interfaces through which an instrument, a channel, a trigger input and a trigger output
 // publish their trigger settings, each at two levels (current and next), the 32-bit trigger
 // input ID and the 64-bit trigger source mask.

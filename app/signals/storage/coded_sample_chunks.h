@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored form of a record held as codes (an instrument channel, a processing output): its
 // storage check and its sample chunk made from the codes themselves, with the bytes its Float64
 // buffer would give through the storage check and WriteSampleChunk. A run of 8- or 16-bit codes

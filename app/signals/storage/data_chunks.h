@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sample buffers stored as one chunk of typed samples: "DATA" in plain form, "CDAT" enciphered
 // under a per-chunk key. A chunk holds count x (storage size) bytes and nothing else; integer
 // storage codes map onto [low, high] as the sample conversion does, floats hold the values.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Protection of the random keys of enciphered data chunks. A data-protection kind is one bit of
 // a 32-bit mask; each registered kind has a key cipher that transforms the key text in place
 // and info texts that tell the user what the kind needs.

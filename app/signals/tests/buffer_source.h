@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source that holds its samples in a raw buffer of any type, as channels and block outputs do.
 
 #include "core/objects/kx_object.h"

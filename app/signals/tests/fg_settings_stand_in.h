@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A base for generator settings that tests stand in for: every operation answers "nothing" (0,
 // no-op, E_NOTIMPL), so a stand-in overrides only what its test looks at.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small graph saved through the active-object list into a chunk file and loaded into an empty
 // list compares equal in a canonical dump: order, classes, properties, connections and samples.
 

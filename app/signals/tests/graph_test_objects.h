@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small concrete graph objects for the tests: a source, a sink that takes any number of
 // sources, a processing block and a data collector.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hides the objects a test made when the test ends, as their owner does before it lets them go.
 // Hiding disconnects an object; connected sources and sinks keep each other alive otherwise.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interfaces through which later areas reach demo instruments, their coupler and function
 // generators: small fakes answer them by their identifiers.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A class registry in the program's place while a test runs (an empty one unless the test brings
 // its own): the classes a test registers cannot meet those another test of the same process
 // registered under the same class GUIDs, and the program's registry comes back unchanged when the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A monitor of standalone instruments for tests: its instruments and selection are plain members,
 // its events and hooks are kept for the test to fire and call. Instrument is the test's own
 // instrument class, so a test reaches its members directly.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A concrete signal with one stored property, and a listener that records its change notices.
 
 #include "objectmodel/items/property_object.h"

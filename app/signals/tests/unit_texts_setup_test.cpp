@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit texts every signal test relies on are filled once, as the program does at start-up.
 
 #include "objectmodel/values/unit_constants.h"

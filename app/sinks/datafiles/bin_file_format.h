@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Binary files": the samples of aligned sources as raw numbers of one chosen type, interleaved
 // sample by sample, without header.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binary format's options: the output data type.
 
 #include "sinks/datafiles/save_options_frame.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of a block of CSV rows as it waits for its write. It grows without copying or clearing
 // what it holds (its pages are moved, not copied), so a block costs the memory of the text it
 // holds rather than that of the room a vector would double to and fill; its pages go back to the

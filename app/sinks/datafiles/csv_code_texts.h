@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cell texts of a column whose samples come from 8- or 16-bit codes. Such a column holds at
 // most 65536 values, so over a long save most of its cells repeat a text made before: the first
 // cell of a code keeps its text, and a later cell of that code copies it where its value is the

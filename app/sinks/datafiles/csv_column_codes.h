@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codes a column's samples come from, a block at a time, with the cell texts of those codes:
 // the stored codes of a record held as codes (one set of texts for each kind of code, gain and
 // offset), or the samples of an 8- or 16-bit integer buffer. A kind of codes has texts where the

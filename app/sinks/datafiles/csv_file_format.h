@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "CSV files": aligned sources as a text table with a nine-line header, an optional
 // sample-number column, an optional base column and one column per source.
 

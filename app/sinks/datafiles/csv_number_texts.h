@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number texts of CSV files: General, Fixed and Exponent with a number of significant
 // digits and a digits setting, always with the letter E and the exponent's sign.
 

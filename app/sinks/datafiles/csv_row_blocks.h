@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a CSV file as text, a block of rows at a time: what the CSV row writer makes of its
 // sources, formatted by several threads side by side, each block by one of them.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV format's options: column separator, the two optional columns, decimal separator and
 // number format with its precision and digits.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV header and row writers shared by the CSV data file and the disk writer's CSV stream:
 // UTF-8 with CR LF line ends, a byte order mark when the stream is at its start.
 

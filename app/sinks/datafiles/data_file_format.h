@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One save-data format: its description (also its options section), extension and file type
 // ID, whether it can save a list of objects, the save itself and an optional options frame for
 // the save dialog. The registry owns every format.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide registry of save-data formats, kept sorted by filter text: saving directly by
 // file type ID with options given as "key=value" text or as an INI, or interactively through the
 // save dialog, which remembers each format's options in the application INI.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Target-name checks of the save routines: names without characters a file name may not hold,
 // existing folders, and the question before overwriting (numbered names included).
 

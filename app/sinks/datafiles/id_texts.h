@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of text IDs with their "%s" fields filled in order.
 
 #include <QString>

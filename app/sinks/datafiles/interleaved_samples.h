@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample encoder of the binary, WAV and MAT files: the samples of several sources written as
 // one block of a single output type, interleaved sample by sample (sample 0 of every source in
 // list order, then sample 1, ...).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "JSON files": instruments, channels, source containers and sources as one JSON document with
 // their names, optionally their settings and optionally their data with its axis.
 

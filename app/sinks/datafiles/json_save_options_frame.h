@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON format's options: whether settings and data are written.
 
 #include "sinks/datafiles/save_options_frame.h"

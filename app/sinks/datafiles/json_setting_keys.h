@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings keys of the JSON data file: the supported settings of instruments, their
 // triggers and channels, and the visible property items of sources and containers.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An indented JSON writer for the JSON data file: CR LF line ends, four spaces per level,
 // numbers with "." and 15 significant digits, and the bare words NaN, Infinity and -Infinity
 // for values JSON has no number for. Arrays of numbers may be written on one line.

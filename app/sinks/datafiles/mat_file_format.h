@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Matlab files": the current data of sources and source containers as MAT version 5 file, one
 // top-level structure per object ("src", "msrc" for synchronous containers, "amsrc" for others).
 

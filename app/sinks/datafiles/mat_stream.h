@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MAT-file version 5 content written element by element into a seekable stream: nested
 // matrices, data blocks and field names, each appended at the end. The 32-bit byte counts of the
 // enclosing matrices are raised only after an element's bytes are in the stream, so a file cut

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interactive save of object data: a save dialog listing every format that can save the
 // objects (or one file per object, marked in its type text), with the chosen format's options
 // frame at its right, options remembered per format, and a message naming the file when a save

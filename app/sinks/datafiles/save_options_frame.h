@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the options frames shown beside the save dialog's file list: one group box over
 // the whole frame, in which each format places its controls.
 

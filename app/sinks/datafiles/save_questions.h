@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Yes/No questions of the save routines. They go to the dialog presenter, like every other
 // message, so that tests and console runs never wait; tests may answer them through a presenter
 // of their own instead. An answer may be remembered in the INI section "Answers" under a key; a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the file formats ask of a list of objects to save: the sources it stands for and whether
 // they can go into one file side by side.
 

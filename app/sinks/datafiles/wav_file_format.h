@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "WAVE audio files": synchronous time-domain sources as PCM channels of a RIFF/WAVE file, with
 // a chosen largest resolution, channel count and sample rate.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV format's options: largest resolution, channel count and sample rate.
 
 #include "sinks/datafiles/save_options_frame.h"

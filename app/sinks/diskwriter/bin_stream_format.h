@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's raw sample format: headerless files of the samples of one source, or of all
 // sources interleaved, converted to one sample type; a record per file.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream the stream formats write a block through. Headers, padding and size words come in
 // many writes of a few bytes each; this stream collects them and hands them to the file in few
 // system calls when the block is flushed: first the bytes appended at the end, then the words

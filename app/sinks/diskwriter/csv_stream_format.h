@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's text format: per record a file with the nine-line CSV header, then one line
 // per sample; continued blocks add lines with sample numbers and base values running on.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's control window: target name and naming options, stream format, file size
 // limit, thinning and the stored-file maximum, with example names for the current settings.
 // Typed values take effect when the field is left or Enter is pressed; numbers out of range are

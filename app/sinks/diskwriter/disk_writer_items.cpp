@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's published properties and methods and the interface items that show them.
 
 #include "core/resources/text_ids.h"

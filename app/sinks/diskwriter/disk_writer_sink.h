@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer: a sink that streams every new data set of its sources into files while a
 // measurement runs. It decides for each change of a source whether the data opens a new file,
 // starts a new chunk (record), continues the open chunk or closes the file, by its naming,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's own chunks inside its object chunk: the settings record "SIWR", the control
 // window's state, the base file name and the format's options.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's MAT format: one structure array "tpd" per file that grows by one element per
 // chunk; the sources of a common file are the rows of its "Data" matrix and continued blocks add
 // columns. Every byte count stays exact after each block, so the file is complete at all times.

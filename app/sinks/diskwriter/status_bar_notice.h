@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line of its own at the right of the main window's status bar, which stays until it is taken
 // away (the hints that pass through the status bar do not replace it). Without a main window
 // nothing is shown.

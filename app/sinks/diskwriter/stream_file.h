@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One open file of the disk writer's stream formats. Blocks are written first and the sizes that
 // count them patched afterwards; a block that fails is cut back to the last complete one, so a
 // file closed under its final name never claims bytes it does not hold. A file written under a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file format of the disk writer: its extension and limits, the open files of the writer's
 // sources and every file operation the writer's routing asks for. Index -1 names the common file
 // of all sources (kept in slot 0) when all sources share one synchronous file.

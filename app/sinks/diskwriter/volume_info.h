@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the disk writer asks of the volume that holds its files.
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's WAV format: a PCM file per chunk with the sources of a common file as its
 // channels; continued blocks extend the "data" chunk, whose samples go in once before the sizes
 // that count them are raised. The file holds "RIFF" "WAVE", "fmt ", "data" and, when the chunk

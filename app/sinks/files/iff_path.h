@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path queries over the chunk tree of a chunk file, in the manner of XML paths: containers (chunks
 // with a type ID) are the elements, plain data chunks the attributes. A query returns the chunks
 // it selects, each once, in file order.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file and chunk an object was last loaded from or saved to, hung onto the object so that
 // reload and save commands can reuse the place without asking.
 

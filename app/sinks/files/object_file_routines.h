@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Object files: one object's settings as one container chunk of a chunk file. Objects are saved
 // into a file (as the whole file, or replacing their chunk inside a larger one), loaded from a
 // file or from a chunk of an open chunk file, and remember the place (TObjectFileInfo). Function

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text interleaved rows: StartOffset header lines, then one row per line with columns split at
 // ColumnSeparator. Declared skipped file columns are passed over; the others are data columns in
 // order. Values are read with the application's number format and stored as 32-bit floats; an

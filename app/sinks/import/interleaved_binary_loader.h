@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binary interleaved rows from a stream: DataCount slots per row, each as wide as its column's
 // element type, little-endian, rows back to back from StartOffset. Declared gaps hold bytes
 // that are not read in place of a column's value.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaders of interleaved sample files: every row of the file holds one value of each column.
 // Each Process call delivers the next DataLength rows, one data set per wanted column, so long
 // files can be read in pieces or all at once.

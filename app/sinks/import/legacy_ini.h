@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values of the legacy INI files (".GEG" headers, ".SET" settings): real numbers in the
 // application's number format, any value that does not convert giving the default.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loader of the measurements of the older Pravix software: a ".DAT" sample file (binary or text)
 // with an optional ".GEG" INI header beside it. Output i of the first half is channel i+1, output
 // i of the second half that channel's stored reference trace. The header and the file's first

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Legacy Pravix settings (".SET", ".GEG", ".DAT" with its ".GEG") applied to an instrument and,
 // when given, a graph. The importer is installed by the part that reads those files; until then
 // nothing is applied.

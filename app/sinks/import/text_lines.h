@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text file read line by line as 8-bit text, as the legacy sample files are written: lines end
 // with LF or CR LF, the bytes are Latin-1 characters.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a setup or measurement of the older Pravix software can be imported, decided before
 // anything of the desktop is changed: the import clears the workspace first.
 

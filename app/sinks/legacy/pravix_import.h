@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import of a setup or measurement of the older Pravix software (".SET", ".GEG" or ".DAT" with
 // its ".GEG" header) into one open instrument: acquisition, trigger and channel settings; with a
 // graph also the old signal chain, screen and voltmeter; for a measurement also the samples.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working state of one legacy import and how it names INI keys, shared by the settings import
 // and the screen import.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces of the legacy screen import that stand on their own: the size and anchor of a comment
 // box.
 

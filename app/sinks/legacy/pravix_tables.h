@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names the older Pravix software wrote into its settings files, and what they stand for
 // here: its devices with their screen sections, trigger sources and kinds, and the standard
 // measurements in the order of their ordinals.

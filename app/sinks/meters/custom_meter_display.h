@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common base of the meter's displays (segment, gauge, text): value range, unit, caption,
 // source resolution, prefix and range switches, source colour, a warning with its sign and hint,
 // the colour of the value and the colour settings. Each kind paints itself and computes its own

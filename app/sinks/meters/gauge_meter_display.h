@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The needle meter display: the value on a needle gauge inside the rounded frame, with the
 // automatic range of the display or a range of the user's own.
 

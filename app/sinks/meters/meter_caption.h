@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption strip of a meter column: the source's picture and name on a rounded label in the
 // meter's caption colours. The text is drawn as tall as the strip, which the meter sizes.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour dialog of the meter displays' colour entries, run through the dialog presenter.
 
 #include "coregui/routines/colour_routines.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One column of a meter window: the caption strip of a source and, below it, the displays of
 // the measurements shown for that source, in the order the measurements were enabled.
 

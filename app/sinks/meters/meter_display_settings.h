@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of a meter display: background, the value's default colour and the warning
 // sign's colour. Each kind of display has its own settings class so the meter keeps one
 // prototype per kind; Assign copies property by property through the setters so that every

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The meter's own window. Closing it does not close it: the meter decides (it goes away with its
 // sources and frees the window). The window is also the target of the meter's "FormToFront"
 // item, and it tells the meter when someone else destroys it, while its controls still exist.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic that shares a meter column's height out to its displays so that each keeps the
 // shape of its minimum size as the column grows.
 

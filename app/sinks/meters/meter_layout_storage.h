@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a meter stores of its window besides the value table's settings: the window rectangle,
 // the two switches and, per source, the row of its column and every display with its type,
 // measurement and options. Loading reads it into a plain record that the meter applies piece by

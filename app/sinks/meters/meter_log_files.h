@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log to disk of a meter: while a logging run is on, one CSV file per connected source in
 // the chosen folder, named with the run's start time and the source's name, created with its
 // header at the source's first data set and extended by one line per data set. A file that

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The popup entries of the meter displays: actions with a tag that run a handler, and menu
 // items bound to them (submenu entries as radio items).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The appearance of a meter: window, caption and display colours and the caption scaling, with
 // a process-wide default that new meters copy, six preset schemes, and the broadcast of a new
 // default into every open meter. Assign copies the top-level properties first, then the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An analog needle meter: a dial over an arc (a quarter to a full circle) with a ring of
 // coloured sectors, three sizes of ticks, number labels, the unit with its SI prefix, a shaded
 // hub and a shaded needle. The static dial is kept in a cached pixmap; a value change only asks

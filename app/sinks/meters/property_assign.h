@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying the properties of one settings object into another through the target's setters, so
 // that each change takes its effect on whatever the target drives.
 

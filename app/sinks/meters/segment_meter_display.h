@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric meter display: the value on seven-segment digits, the SI prefix and unit to their
 // right, the caption above. Digit and decimal counts are fixed by the user or follow the
 // source's resolution and the range; its popup entries choose colour, counts and prefix.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The meter sink: shows chosen standard measurements of each connected source as segment,
 // gauge or text displays in a window of its own (or a panel another window embeds), one column
 // per source, and logs the values per source while logging runs. The value table it derives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The meter's published properties and methods and the interface items that show them.
 
 #include "sinks/meters/sink_meter.h"

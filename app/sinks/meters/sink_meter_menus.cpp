@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The meter's popup menus: the column menu (add a display, disconnect the source) and the
 // display menu (the display's own entries, its measurement, its type, remove it); and the
 // sources dragged onto the meter.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text meter display: one line with the value, its prefix and unit formatted for the range
 // and resolution, or any text the owner sets instead of a value.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions of ALSA that the sound output calls, taken from "libasound.so.2" when the sound
 // output is first asked for: a start that plays no sound does not load the library.
 

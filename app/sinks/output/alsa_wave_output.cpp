@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's sound output through ALSA: the playback devices the library lists plus its default
 // device. Each open device plays its queue on a thread of its own, as the sound system's driver
 // would, and posts the completions to the owner's message window on the main thread.

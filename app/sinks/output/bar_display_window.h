@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small window of rows of vertical bars: one bar per value of a data set, the value printed in
 // the bar and a caption under the row. Bars below 90 % or 80 % of the row's maximum may take a
 // warning or an error colour.

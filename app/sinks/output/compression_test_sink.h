@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compression test: rates the cylinders of an engine from one signal that shows one peak and
 // the following valley per cylinder. The signal is low-pass filtered twice; the peaks and valleys
 // after the first second give an amplitude and a time figure per cylinder and their average,

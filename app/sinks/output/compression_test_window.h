@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of the compression test: three bar rows (amplitude, time, their average) and a tool
 // button that asks for the cylinder count.
 

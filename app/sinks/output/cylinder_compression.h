@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of the compression test: from the peaks of an engine signal and the valleys that
 // follow them, an amplitude figure, a time figure and their average per cylinder, each as a
 // percentage of the best cylinder.

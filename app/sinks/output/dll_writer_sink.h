@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer plug-in sink: tells the user's plug-in about every connected source (sample format,
 // value range, sample frequency, resolution), announces each new record and copies each new
 // block of samples into a buffer the plug-in provides.

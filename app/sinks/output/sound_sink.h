@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound sink: plays one source (mono) or two (left and right) on an audio output. Every new
 // measurement becomes one buffer as long as the measurement took, converted to 8- or 16-bit PCM
 // and resampled to the device's rate; three buffers rotate so measurements play back to back.

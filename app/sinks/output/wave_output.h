@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's audio outputs as the sound sink sees them: a list of playback devices, a test
 // per PCM format, and an open device that plays queued buffers in order and posts a completion
 // notice for each to the owner's message window. The installed output can be swapped (tests use

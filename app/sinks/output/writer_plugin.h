@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's writer plug-in: a shared library "Writer.so" with three C functions through which
 // the plug-in sink hands over settings and sample blocks. Only a file the user controls is
 // loaded: a regular file that nobody else may write, owned by the user or by root.

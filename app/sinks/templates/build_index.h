@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds a file index by scanning the disk below one path with the caller's filters, sort
 // orders and per-item callback.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-instrument compatible indexes: the quick setup index narrowed to the templates an
 // instrument can run unchanged, built once per instrument on a clone of it and dropped when the
 // instrument closes.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A node of an in-memory tree of files and folders below one starting folder. Items are shared
 // between trees (the compatible index holds the very file items of the full index), hence
 // reference counted; each carries the caller's value in Data.

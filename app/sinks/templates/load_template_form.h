@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal window in which the user picks a measurement template: the quick setup index as
 // columns of tiles from left to right, a details pane, and a switch to the templates the
 // active instrument can run. The path last selected in each folder is kept for the run.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick setup index: the measurement templates folder as a tree with each entry's
 // description, in the order each folder's "KXDirInfo.kxi" prescribes. Built once per run.
 

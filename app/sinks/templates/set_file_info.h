@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Descriptions of measurement templates and of their folders: title, description, tile label,
 // web link and picture, read from a template's own top-level chunk or from a folder's
 // "KXDirInfo.kxi", which also gives the folder's display order and sort direction.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether an instrument can run a measurement template unchanged: the template's stored
 // instrument, channel and trigger settings are applied to the instrument and compared with
 // what it settles on.

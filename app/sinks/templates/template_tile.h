@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tile of the template window: one entry of the quick setup index with its picture and title,
 // drawn as an arrow for a folder and as a box for a template.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sinks area's start-up catalogues every sink of the area; the save-data formats' start-up
 // registers the formats alone, so that a test of the formats gets no sink with them.
 

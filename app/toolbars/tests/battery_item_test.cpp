@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The battery item: the charge and state it shows as its battery changes, the time texts, the
 // member menu of a combined instrument, and letting go of a battery whose instrument goes.
 #include "binding/batteries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel connector images of an instrument: one per channel in its colour and connector,
 // redrawn alone when its channel's colour changes, none without an instrument.
 #include "core/resources/kx_strings.h"

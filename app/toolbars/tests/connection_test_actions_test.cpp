@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe connection test on the toolbars: hidden without the test, the periodic test switched
 // and kept on while the window is open, the window's tiles and remembered place, the demo's
 // video offer, each channel's result and inverting the probe gain.

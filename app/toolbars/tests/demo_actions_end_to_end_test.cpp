@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actions of a demo instrument's action list, measured through: stepping range, sample
 // frequency, record length and trigger level in the next settings reaches the next record.
 #include "core/resources/tests/app_environment.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An instrument, channel or trigger whose settings a test writes by hand: what can be read and written
 // now and natively, the values and list entries, reads that fail and writes that are refused or
 // kept unchanged. Every accepted write reports its setting as changed, as instruments do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator window's actions: which a generator refuses, and how the remaining ones follow
 // and write its settings.
 #include "toolbars/generator_actions.h"

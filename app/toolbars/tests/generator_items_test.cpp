@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The burst-mode selector of the generator toolbars: its fixed list order, its visibility per
 // generator, the trace of a choice and the rebuild when the offered modes change; the four kinds
 // of generator item follow their generator alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator toolbar pages: every generator action, window action and item is offered, and a
 // user's change of the sample toolbar is stored as the "User" layout.
 #include "toolbars/generator_toolbar_frames.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object names of a container's items, in their order.
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout texts compared, tidied and written back: separators mean the same whatever their
 // digits, and a written text reads back as the entries it was made from.
 #include "toolbars/layout_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The property label items: which channels they exist for, the demo item on the application's
 // demo channel (published without the group prefix) and on the hardware library's, binding once,
 // the errors of channels without the property, and their place in the channel item registry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument and channel actions: names and shortcuts per channel, what unbound actions do,
 // the start faces, list steps, toggles and couplings, and the meter that cannot be finished.
 #include "binding/auto_setup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument and channel toolbar items: their names per channel, sample captions, the value
 // texts of labels and panels and what they follow, the selectors' lists, choices and pending
 // changes, and the up/down steps.

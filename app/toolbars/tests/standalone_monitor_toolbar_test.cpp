@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor toolbar's steps through the measurements: which buttons are on, where each step
 // goes, also after the selected measurement went, and that only a change of the count
 // re-evaluates the buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time-base and trigger steps: sample frequencies off and past the list, the record-length
 // memory, the time resolution kept in one notification and computed without overflow, time per
 // division in stream mode, percentage steps, the shared time-out memory and the properties

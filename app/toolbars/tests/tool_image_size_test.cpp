@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbar sizes: the instrument toolbars' image lists, the fonts and item images of the toolbars
 // in a dock, and the image size of items wherever they show.
 #include "coregui/objects/image_list_groups.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout texts placed on toolbars: names with prefixes, separators, entries that name nothing,
 // and items that move rather than appear twice.
 #include "toolbars/kx_toolbar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbars placed in rows by row and position, and the presses that drag toolbars take from
 // their items.
 #include "toolbars/instrument_items.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One item and one action of every registered class per object: order, names with the channel
 // prefix, channel shortcuts, and classes that fail or do not fit the object.
 #include "coregui/uibase/own_action_manager.h"

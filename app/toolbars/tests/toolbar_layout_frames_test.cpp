@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar layout pages: the command list and sample toolbar as a user drags between them,
 // the scheme box with "User", Save as, Delete, Cancel and the layouts of the INI.
 #include "core/resources/kx_strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Built-in layouts against the user's own in the INI store, and the text-size and quick-setup
 // settings with values a user may have mistyped.
 #include "core/resources/tests/app_environment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbars rebuilt from a layout: items go back to the pool and come out again, never copied;
 // layouts without items hide the toolbar; the update ends also when an exception leaves.
 #include "toolbars/kx_toolbar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar size page: what it loads and saves, Modified and CanApply as the boxes change, a
 // size box without a number, Cancel going back to the sizes of load time, and the quick setup.
 #include "core/resources/mem_ini_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger toolbar items: pre-samples, time-out and source texts, the sources of a demo
 // instrument, the time-out and source panel, and the pre-samples knob's reads and writes.
 #include "core/resources/kx_strings.h"

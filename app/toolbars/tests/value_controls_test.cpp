@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value controls: clamping and the order of the range events, dragging, wheel steps and the
 // left click that opens the context menu, the knob's hint text and hint window, and what the knob
 // draws (pointer angle, highlight, disabled face) checked on pixels.

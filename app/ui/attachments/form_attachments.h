@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attachments that tie a window to an object: one holds the open window (and goes when the
 // window goes), the other keeps the window's last place after it closed. Both store the place
 // with the desktop ("RECT" in pixels at the "SPPI" it was saved with).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attachments stored with a desktop ("OATS"): only kinds registered here are written, each
 // under its subject's storage key and its class identifier, and read back onto the same
 // subjects when the desktop is loaded.

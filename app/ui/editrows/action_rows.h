@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Actions in a settings panel: one action as a button in the caption column (or, as a sub item,
 // in the editor column), and a row that gathers consecutive actions into buttons that wrap
 // into lines.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group of mutually exclusive buttons for a property with few values (two for a Boolean, one
 // per preset otherwise, a button without a value for a value of the user's own), laid out in
 // columns; and the colour row, which adds a colour swatch and in normal mode shows the swatch

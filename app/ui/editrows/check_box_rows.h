@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A check box for a Boolean property (grey while a merged property disagrees), and one check
 // box per member of a set property, in the enumeration's display order.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A colour swatch: the colour inside a frame, or "?" for a system colour, whose value depends
 // on the desktop's scheme.
 

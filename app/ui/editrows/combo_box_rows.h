@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows that offer a property's presets in a combo box, editable when the preset list has an
 // entry for a value of the user's own; the down/up row steps to the neighbouring preset.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two moments at which a typed text is taken: Enter in the control and leaving it.
 
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows for range properties: the two bounds in two edit boxes, high above low (or low above
 // high in the left/right row); variants step each bound with buttons and the mouse wheel, and
 // keep the range centred on zero while "symmetrical" is checked.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows that show a property as text to type over: numbers with units, texts, folder paths and
 // passwords, with optional buttons that reset the value, insert a prepared snippet or pick a
 // folder. The down/up row steps numbers within the displayed limits (buttons and the mouse

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns an object's interface items into edit rows: the registry of per-class row builders,
 // the list of items that get rows, and the default factory that picks a row class for one item
 // from its "ControlId", its type and its attributes. A row's class is chosen once, at creation.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roots of every edit row: a frame that shows a caption on the left and an editor from
 // LeftWidth to the right edge, negotiates its widths with the container that stacks it, and
 // switches between normal and advanced mode; and the row bound to one interface item, which

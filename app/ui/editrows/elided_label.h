@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line label that ends its text with an ellipsis when the text is wider
 // than the label, instead of cutting it off.
 #pragma once

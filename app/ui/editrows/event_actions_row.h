@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event actions of a standalone instrument: name, event and action, in list order. The popup
 // adds, edits and deletes them.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row that frames a nested stack of rows under a caption. The creator sets the caption, builds
 // the nested rows into EditRows and then calls FixAlignment once. The advanced variant shows the
 // whole box only while its container is in advanced mode.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panels of instruments, instrument channels and the gain/offset block: builders that lay
 // out their rows (grouped settings in group boxes, the auto-range pair on a range slider, the
 // channel's instrument link and filter switch), and the action that opens a trigger's

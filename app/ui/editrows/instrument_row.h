@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first row of a channel's panel: a link to the channel's instrument that opens the
 // instrument's settings window. The row does not keep the instrument alive, and its link keeps
 // the name the instrument had when it was set.

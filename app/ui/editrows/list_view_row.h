@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A property row whose value is a whole list of objects, shown as a report list under the
 // caption. The list is virtual: the row tells it how many items there are, and the texts of an
 // item are asked for only when it is drawn. Single items are inserted and deleted in place, so

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurements of a standalone instrument (or of all monitored ones, with an instrument
 // column): newest first, unviewed ones bold, with their download state. The popup deletes,
 // marks, fetches and locates them.

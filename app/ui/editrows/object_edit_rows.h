@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The container in which edit rows are stacked from top to bottom in creation order. Rows with
 // a minimum height share the spare height in proportion to their minimums; the others keep
 // their height; the container is never lower than its content.

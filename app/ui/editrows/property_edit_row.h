@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every row that edits one property: it follows the property's value and the
 // attributes that change what the control offers ("Unit", the presets "s", "Min", "Max" and the
 // remembered user input), refills the control once per burst of attribute changes, and writes

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A control with two thumbs on one groove that select a low and a high position out of an
 // integer range, with the range ends' captions above the groove and the positions' captions
 // under the thumbs. Min <= Low <= High <= Max holds after every setter.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row that sets a low and a high bound property together on a range slider. Both properties
 // offer the same list of presets (the low one's "s" attribute is read); slider position i stands
 // for the i-th preset counted from the end of that list. The row is shown only while both

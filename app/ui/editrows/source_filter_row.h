@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter switch of a channel's panel: On makes an IIR filter block fed by the channel, shows
 // its output in a graph and opens its settings window; Off deletes the filter; the settings
 // button opens its window again. The row finds a filter made elsewhere among the channel's sinks

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panels of a standalone instrument and of the monitor of all of them: their lists of
 // measurements and event actions as list rows, every other item as usual.
 

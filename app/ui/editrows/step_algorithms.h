@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One step of a displayed value by the algorithm a row's down/up buttons use.
 
 #include "objectmodel/items/property_object.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small settings window of one graph object: its icon, name and description, the rows that
 // wire it into the graph, its own edit rows, and the advanced and always-on-top switches. The
 // window follows the object's name, icon and set of items, and goes when the object goes.

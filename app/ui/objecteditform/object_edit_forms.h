@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings windows of graph objects: which objects get one, at most one open window per
 // object, the place, advanced and always-on-top state remembered per object while the program
 // runs, and their storage in a desktop ("OEFS").

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first row of an instrument's settings window: one link per channel that opens the
 // channel's settings.
 

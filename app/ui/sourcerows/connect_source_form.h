@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal dialog that lists every source a sink accepts (channels of the open oscilloscopes,
 // then live sources and the outputs of live processing objects) and connects the chosen ones.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sink a sources row shows, followed for the row: a reference that lets go when the sink
 // hides, the sink's sources-changed event, and the change events of exactly its direct sources.
 // Every change ends in one callback the row refreshes from.

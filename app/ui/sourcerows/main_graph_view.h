@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph view of the main window, as the rows that show a source in the selected graph reach
 // it. The main window registers its view; none is registered in console runs and tests that do
 // not make one.

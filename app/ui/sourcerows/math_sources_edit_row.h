@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sources row of an arithmetic block: one line per source with a disconnect image and two
 // toggle buttons at the right edge that choose the operation applied to that source (add or
 // subtract, multiply or divide: one bit per source of the block's operation mask), and the

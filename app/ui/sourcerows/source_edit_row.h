@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first row of the settings window of a sink or processing object: one line per input with
 // the connected source as a link to its settings, the connect link, a disconnect image after
 // each source, the input names of the object's class and, when the object offers it, a button

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the rows that show an object's sources share: link labels whose links open the sources'
 // settings or the connect dialog, the small disconnect images, and keeping the change events of
 // exactly the sink's direct sources.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row that shows one source in the graph selected in the main window's graph view, and hides
 // or shows its trace there. It follows the selection: another selected graph shows the state of
 // the source in that graph.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger windows hang on their trigger: one attachment holds the open window (at most one per
 // trigger, made on demand and stored with the desktop so that a loaded desktop reopens it), a
 // second one keeps the window's last place and always-on-top state once it is closed and applies

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the trigger attachments know of a trigger window, without the windows themselves: those
 // live in a later area, which installs the factory that makes them. A trigger system window also
 // has the advanced source entry of its source list.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs through which a processing block shows each worker result to the signal graph: a
 // source whose data is a data set. The base holds the set, raises the change with the set's part
 // flags, applies a locked unit and a fixed output range to new data and restores its data from a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources of the newer kind hand out their block directly as a measured-data set.
 
 #include "workers/bridges/source_includes.h"

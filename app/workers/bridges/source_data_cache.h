@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge from any source to a data set. A source of the newer kind is asked for its set; for
 // one of the older kind a set is built from its raw buffer in the most compact lossless element
 // type, on a linear x axis. Consecutive blocks of one stream share one axis and follow each other

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge from a data set to a source of the older kind: sources that publish data sets but
 // must also offer a raw buffer take their describing properties, their size and, when asked for,
 // their samples from a set.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signal classes the bridges work with, in one place.
 
 #include "signals/custom_source.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Detection of the two levels of a signal from a histogram of its samples over its full scale,
 // for blocks that turn an analog signal into logic levels without a threshold from the user,
 // and the rounding of thresholds and hysteresis to round fractions of the detected levels.

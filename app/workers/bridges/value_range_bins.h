@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Float64 samples counted into equally wide bins over a full scale exactly as the math library's
 // linear histogram counts them without counters outside the range (samples below or above the
 // range are not counted, NaN goes to the last bin), but a block of samples at a time: a block

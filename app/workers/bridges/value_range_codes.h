@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linear histograms of integer samples through their codes: the samples of each code of the scale
 // are counted first, and each code's count then goes to the bin that the math library's linear
 // histogram gives that code. The bins are the library's own, bin for bin, but the per-sample work

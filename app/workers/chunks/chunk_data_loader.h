@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads a stored measured-data set back from the value chunks below one parent chunk of a chunk
 // file: the format record ("FMT "), the raw samples ("DATA"), unit, bounds, pre-samples,
 // resolution and time, plus the values of its linear base. The loader only reads.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks the block boundaries of a stream as event positions: the first block of a stream gives
 // its first index and one past its last, every later block one past its last. Read as a sequence,
 // the positions cut the stream into exactly one section per block, numbered on across the blocks.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counting loops of the histogram worker: one per pair of input element type and count
 // type, over raw sample memory, without per-sample dispatch.
 

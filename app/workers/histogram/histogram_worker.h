@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the samples of a numeric data set into a row of equally wide value bins; the row is set
 // by a bin width or a bin count, over a fixed range or one that follows the data. Over the parts
 // of one stream the counts accumulate, in the narrowest unsigned type that holds the total.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index arithmetic shared by the data-trigger base: mapped positions are doubles that become
 // integer indexes, and the buffered blocks may hold no sample at all.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inner workers that find the sections of a single input: the trigger search for the trimmed
 // and per-period modes (whose level and hysteresis are this worker's), and the block boundaries
 // for the per-chunk mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the data-trigger base offers its descendants while they compute their results: the
 // prepared sections in both index spaces and the result data sets labelled for the stream.
 #include "arrays/kx_array.h"

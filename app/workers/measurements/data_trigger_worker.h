@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the measurement workers that compute one value per section of a signal (mean,
 // extremes, top-top, variance, RMS). Input 0 is the measured data; input 1, when given, names
 // the sections (a linear axis, positions or sections). With one input the sections come from

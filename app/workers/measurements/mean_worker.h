@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic mean of every section, in physical units (raw x gain + offset). A section
 // still open at the end of a call is folded into the running sum, and its data are released.
 

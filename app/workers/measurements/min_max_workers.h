@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest (TWorkerMin) and largest (TWorkerMax) value of every section, and their
 // difference (TWorkerTopTop). The minimum and maximum keep the input's raw element type and
 // carry its gain and offset as a scaled view; the top-top of signed samples is stored in the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes into a new result array through its data pointer, released on every way out.
 
 #include "arrays/array_interfaces.h"

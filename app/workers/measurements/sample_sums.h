@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed loops over the raw samples of one piece of a section: each sample is widened to Double
 // and added in index order into one Double that starts at 0. Element types without numbers
 // (Booleans, indexes, sections, ...) give 0; a count of 0 or less gives 0.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest and largest value of a section, continued across calls through a small cache:
 // the extreme so far (physical units) and the section it belongs to. A cache whose section does
 // not lie inside the section being computed is dropped.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mean square of every section, or around the section's own mean the population variance
 // (divisor N), either optionally square-rooted: mean square, RMS, variance and standard
 // deviation. Values are Float64 in physical units: the input's unit for the roots, its square

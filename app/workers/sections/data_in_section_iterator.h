@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks the samples of one section (a range of sub-base indexes) over the buffered data blocks
 // of a worker, block by block: each piece is a raw pointer with element type, start and length,
 // and the gain and offset that turn raw samples into values.

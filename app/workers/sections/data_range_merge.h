@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element type, scaling and value ranges in which all pieces of a section can be stored
 // together, and the small numeric routines the statistic workers use with them.
 

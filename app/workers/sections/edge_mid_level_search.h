@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search for crossings of a middle level in both directions, each counted only after the
 // signal has reached the band edge on the opposite side. It works on raw samples of one block
 // and keeps its phase in a two-byte record, so a search goes on in the next block of a stream.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "no section" values: empty (end before begin) with a length of 0 that computes without
 // overflow, and far from every real index.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section bases: turn a source of sections (trigger positions, explicit sections, one section
 // over all data, one between the first and last trigger, or every sample of a linear axis) into
 // a numbered list of complete sections, kept consistent while a stream arrives block by block.

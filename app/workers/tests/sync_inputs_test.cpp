@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synchronised inputs wait for one another: parts that cannot be joined to what an input has
 // collected queue behind it instead of being lost, and an input that never meets the others
 // ends with an error rather than an ever-growing cache.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Band-edge trigger kernels: a position for every crossing of the band between the low and the
 // high level, upward and downward alternately. Instances exist for the nine sample types of the
 // level-crossing kernels and TIndex in int32_t, int64_t (whole sample indices) and float, double

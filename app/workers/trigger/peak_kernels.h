@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak trigger kernels: once the signal is armed and reaches the fire level, they follow it to
 // its highest (Up) or lowest (Down) sample and report that sample's index when the signal has
 // gone back past the arm level. Instances exist for the nine sample types of the level-crossing

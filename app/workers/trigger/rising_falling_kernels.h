@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level-crossing trigger kernels: a position wherever the signal, after passing the arm level
 // against the trigger direction and coming back across it, reaches the fire level. Instances
 // exist for T in int8_t, int16_t, int32_t, int64_t, uint8_t, uint16_t, uint32_t, float, double

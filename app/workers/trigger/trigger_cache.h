@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software trigger's kinds, index modes and the search state that its kernels carry from one
 // block of samples to the next. One cache record serves every kernel family: the members overlay
 // one another and all begin with bValid and State, so clearing bValid restarts whichever runs.

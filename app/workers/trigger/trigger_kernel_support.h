@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the trigger kernels share: comparisons mirrored by direction and the position rounding.
 
 #include "workers/trigger/rising_falling_kernels.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inserting time-out positions among the trigger positions of one block: wherever more than
 // ATimeout samples pass without a position, one is produced ATimeout after the previous one, and
 // positions follow up to the block's section end. Works in place in the position array.

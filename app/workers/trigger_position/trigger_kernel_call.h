@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One block's call of a trigger-search kernel: the levels in raw units are converted once into
 // the samples' element type, and the instance for the kind, element type and position type runs.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software trigger: finds rising or falling level crossings, edges, tops, bottoms or
 // mid-level crossings in a measured-data set and returns where they lie. The result is one
 // Boolean per event (its direction in the raw samples; a time-out entry of the edge kinds keeps

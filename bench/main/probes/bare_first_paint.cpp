@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bare Qt program: a window that draws a line, writes "first paint" to the standard output
 // once it has painted and then ends. The peer of the benchmark of the program's start to its
 // first trace.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts it: as soon as a graph of the main window has drawn a trace, the
 // line "first trace" goes to the standard output and the program ends as File > Exit ends it;
 // message boxes are answered with their first button. The benchmark of a start to its first trace

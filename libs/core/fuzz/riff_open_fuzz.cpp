@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as RIFF data, read-only and then read-write with edits chosen by the input,
 // and checks after the edits that the bytes still read back as the edited tree.
 #include <fuzzer/FuzzedDataProvider.h>

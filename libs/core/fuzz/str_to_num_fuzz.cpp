@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to the three expression evaluators.
 #include <cstddef>
 #include <cstdint>

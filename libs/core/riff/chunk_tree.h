@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk files of the library's C interface: RIFF and LIST groups over a file, a caller's
 // buffer or a cache of the library's own, parsed whole and edited in place, with "JUNK" chunks
 // reused as free space; callers hold chunks by handle. The application has a chunk stream of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handles that a library gives out to callers as raw pointers: a call with a
 // handle the library did not give out, or one already deleted, answers the
 // library's invalid-handle status instead of touching freed memory. Shared,

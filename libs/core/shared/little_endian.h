@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unsigned integers stored least significant byte first, as the instruments' blocks, chunk files
 // and network frames store them. Shared, header only, by every korvex library: the libraries
 // reach each other only through their exported functions, so each compiles its own copy of this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number of processors this process may run on: those of the calling thread's
 // affinity mask, which a pinned start (taskset) or a container's processor set
 // narrows; on an unrestricted machine every online processor. Shared, header

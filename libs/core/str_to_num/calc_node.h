@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expression tree of a parsed numeric text; evaluated in double precision.
 #pragma once
 

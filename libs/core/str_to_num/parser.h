@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parses a multi-line numeric expression text into one tree per line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits a numeric expression text into tokens, longest match first.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the RIFF tests: byte builders, an owning storage handle and a compact tree description.
 #ifndef KORVEX_CORE_TESTS_RIFF_TEST_SUPPORT_H
 #define KORVEX_CORE_TESTS_RIFF_TEST_SUPPORT_H

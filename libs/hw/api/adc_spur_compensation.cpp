@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removes the offset and gain mismatch between interleaved converter
 // branches: sample i belongs to branch i mod B.
 #include <cmath>

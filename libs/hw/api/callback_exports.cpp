@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's device-list and server-added callbacks.
 #include "api/export_frame.h"
 #include "devicemodel/device_list_callbacks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joining opened oscilloscopes into a combined item of the device list, and
 // the seam through which the combined-instrument drivers tell which
 // instruments combine and make the combined hardware.

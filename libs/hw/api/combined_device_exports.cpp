@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Combining opened oscilloscopes into one device-list item, and describing
 // the instruments inside a combined item.
 #include <optional>

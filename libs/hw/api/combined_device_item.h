@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several opened oscilloscopes joined into one item of the device list: the
 // members, in ascending serial order, and the combined hardware made of them.
 #pragma once

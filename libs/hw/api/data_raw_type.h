@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The raw sample types of instrument data, as ordinals 1 to 10.
 #pragma once
 

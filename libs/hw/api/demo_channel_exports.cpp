@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated signal that each channel of a demo oscilloscope measures.
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated instruments made through the interface: the model table, creating
 // one, and telling a demo item from the others.
 #include <vector>

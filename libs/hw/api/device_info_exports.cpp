@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an opened device is, and the state of its battery (or, through a
 // combined device, of one of its members).
 #include "api/combined_device_item.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device list as the application sees it: counting, finding, rescanning
 // and pruning the instruments, and the USB hot-plug switch.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a device-list item is, who holds it, and opening it.
 #include <algorithm>
 #include <vector>

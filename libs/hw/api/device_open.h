@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way every open of a device-list item goes: a new device object over
 // the item's hardware, with a handle of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One thread that runs posted jobs one after another, in posting order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one frame of every export that takes a handle or needs the running
 // library: the steps throw StatusError, guarded() turns whatever is thrown
 // into the calling thread's status and the export's neutral result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the generator exports share: the frame that resolves a generator
 // handle, the checks of signal-type, frequency-mode and mode arguments, the
 // settings each signal type has, and the report of an adjusted value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arbitrary waveform of a generator: its length limits, its raw sample
 // type and the loading of samples, as floats or as raw values.
 #include "api/data_raw_type.h"

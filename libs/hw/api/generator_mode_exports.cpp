@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a generator runs (continuously, in bursts, gated) and the counts of its
 // bursts. Modes and counts are only stored; they take effect at the next
 // start and never depend on whether the generator is controllable.

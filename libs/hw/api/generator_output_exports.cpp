@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator's output switch and inversion, its start and stop, its run
 // state, and the fixed characteristics of its output.
 #include "api/generator_call.h"

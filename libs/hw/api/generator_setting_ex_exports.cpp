@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waveform settings answered for settings given as arguments instead of
 // the generator's current ones; nothing here changes the generator.
 #include "api/generator_call.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waveform settings of an opened generator on its current settings: each
 // family (amplitude, frequency, offset, phase, symmetry, width, edge times) has
 // the same has/get/min/max/set/verify shape and differs only in the table below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choices that shape a generator's signal: signal type, frequency mode and
 // amplitude range, and whether the generator takes changes at all.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a started library owns. Built by the first start-up, torn down by
 // the last shut-down; exports hold a copy of the shared pointer for one call.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's process-wide state: the mutex under which start-up and
 // shut-down change the use count, the holder of the running library's
 // context, and the empty lists that getters without a list of their own

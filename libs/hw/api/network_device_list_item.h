@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Instruments behind a network server are listed as items of their own; the
 // exports that take a server view reach such an item's server.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network server list with its discovery switch, the servers, and the
 // network side of device-list items.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports that take a handle of any kind.
 #include "api/export_frame.h"
 #include "api/network_device_list_item.h"

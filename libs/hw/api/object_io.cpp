@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Service requests by code, to the library itself (handle 0), to an opened
 // device and, through it, its driver, or to an instrument server, also
 // through a network list item of that server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an oscilloscope measures: measure mode, resolution, sample rate, record
 // length, pre-samples and segments.
 #include <cmath>

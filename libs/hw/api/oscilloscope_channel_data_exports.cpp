@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the data reads of an oscilloscope channel mean: the value range of
 // the last started measurement and the hardware's raw sample format.
 #include "api/oscilloscope_channel_frame.h"

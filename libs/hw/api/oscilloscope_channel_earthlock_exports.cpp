@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Earthlock grounding of an oscilloscope channel: a switch and a threshold
 // that the instrument must accept, and that stay put while a measurement runs.
 #include "api/oscilloscope_channel_frame.h"

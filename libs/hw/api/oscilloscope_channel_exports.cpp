@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input channels of an opened oscilloscope: availability, enable, auto
 // ranging, coupling, range, bandwidth limit and the fixed input properties.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame of the channel exports: the oscilloscope behind a handle and one
 // of its channels by index. The conversions they share with the other
 // oscilloscope exports (one-bit masks, channel flag arrays, the report of an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger of each oscilloscope channel: kind, condition, level mode and
 // the levels, hysteresis values and times the kind and condition call for.
 // Channel triggers exist in block mode only.

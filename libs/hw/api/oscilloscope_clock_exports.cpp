@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock source and clock output of an oscilloscope, with the frequency
 // lists of the external source and the fixed-frequency output.
 #include "api/oscilloscope_export_frame.h"

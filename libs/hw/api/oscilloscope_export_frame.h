@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the oscilloscope exports share beyond the common frame: the handle
 // resolved to an oscilloscope, single-bit enumeration arguments, channel-enable
 // arrays and the report of a value in effect that differs from the request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probelink: a test measurement that reports per channel how its probe is
 // connected.
 #include "api/oscilloscope_export_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting and stopping measurements, their state, and reading their data.
 #include <type_traits>
 

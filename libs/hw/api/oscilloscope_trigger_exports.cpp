@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope-wide trigger settings: whether there is a trigger, its
 // delay and its time-out.
 #include <cmath>

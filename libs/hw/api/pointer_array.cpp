@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arrays of buffer pointers that callers fill for exports taking several
 // buffers at once. The library remembers each array's size, so a wrong index
 // or a pointer that is no array gives a status instead of a stray write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger inputs and outputs of an opened device, addressed by index.
 #include "api/combined_device_builder.h"
 #include "api/export_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A firmware, driver or server version: four numbers and an optional suffix.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measuring side of a combined oscilloscope: start, stop, the parallel
 // read-out and the folding of the members' events.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several member oscilloscopes measuring as one: one capability record merged
 // from theirs, their channels and trigger ports side by side, a master started
 // last, a parallel read-out and one event stream folded from theirs.

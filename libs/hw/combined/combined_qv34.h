@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QV3 and QV4 instruments coupled by their combination cable: the cable takes
 // one trigger input of each member, hidden and armed for a falling edge, and
 // after each block the members that did not trigger have their trigger

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QV5- and QV6-family instruments coupled by their combination cable: the
 // master shares its sample clock, mixed chains offer the resolutions both
 // families have, and members are aligned in time at every block data ready;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time alignment of a QV56 combination: the synchronisation edge in a
 // member's record and the members' alignment delays at each block data ready.
 #include <algorithm>

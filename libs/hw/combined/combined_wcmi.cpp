@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wireless combination's life cycle, start, stop, member settings and
 // service requests; its radio-link timing is in combined_wcmi_link.cpp.
 #include "combined/combined_wcmi.h"

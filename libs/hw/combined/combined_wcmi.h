@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wireless instruments coupled by their wireless trigger modules: every start
 // sets each member's radio up, makes the member with the channel trigger the
 // master and keeps the members' clocks in step; every trigger is watched and

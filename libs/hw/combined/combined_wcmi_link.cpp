@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio-link timing of a wireless combination: link synchronisation,
 // clock-rate correction, the trigger watchdog, trigger validation and the
 // alignment of block data by the radio delay.

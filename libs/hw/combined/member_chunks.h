@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a per-member step is cut into contiguous chunks for worker threads.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finds instruments cabled into a chain through their combination interfaces
 // and lists each chain as one combined entry; checks at every device-list
 // update that the chains of listed entries are still cabled.

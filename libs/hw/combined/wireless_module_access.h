@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access to an instrument's wireless trigger module without a module object:
 // whether a working module is fitted, whether the model combines wirelessly,
 // and the two registers that need no cache.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C transfers to a wireless trigger module, carried by the instrument's
 // service requests, and the tables of its radio bands and PHYs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host side of one instrument's wireless trigger module: its MCUs'
 // registers behind a write-through cache, the FPGA's status and timing
 // registers, the module type and the radio operations of a combination.

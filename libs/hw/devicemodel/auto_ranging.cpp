@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // After each fetched block measurement, channels that range themselves move
 // one range up when the signal nears the edge of the range, or one down when
 // it would fit well into the next smaller one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger settings of an oscilloscope channel.
 #include <algorithm>
 #include <array>

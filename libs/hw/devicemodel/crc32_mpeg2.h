@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-32/MPEG-2, the checksum of the older instruments' info blocks:
 // polynomial 0x04C11DB7, most significant bit first, start 0xFFFFFFFF, no
 // reflection, no final inversion ("123456789" gives 0x0376E6E7).

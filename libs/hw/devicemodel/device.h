@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device object as the application's handle sees it: it keeps its
 // instrument's hardware alive, turns the hardware's removal into its own,
 // forwards the hardware's events to the application's callback and answers

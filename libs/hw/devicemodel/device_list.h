@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instruments the application can open. Changes are batched by update
 // nesting and told to listeners on the library's event-loop thread, by
 // comparing the list with the one told last.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's three device-list callbacks: an instrument was added,
 // removed, or changed whether it can be opened. Each gets (device-type mask,
 // serial number) on the library's event-loop thread.

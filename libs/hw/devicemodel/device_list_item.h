@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One instrument of the device list that the application can open: its
 // identity, the kinds of device it offers, and who has which kind open.
 #pragma once

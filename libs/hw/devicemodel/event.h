@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Event codes passed as the first argument of an object's event callback.
 #pragma once
 

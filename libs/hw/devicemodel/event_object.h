@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A handle-addressed object with one application callback for its events;
 // its own removal reaches the callback as the removed event.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures on the library's own threads have no caller to return to; they are
 // written to the standard error stream so that they are not lost silently.
 #pragma once

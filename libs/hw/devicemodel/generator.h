@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An opened function generator as the application's handle sees it: a copy of
 // the generator's capabilities, its complete current configuration and its
 // run state. Every change is verified first, then stored, then handed to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's vocabulary: which settings exist for which signal type, and
 // which modes a signal type and frequency mode allow.
 #pragma once

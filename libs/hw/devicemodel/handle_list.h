@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table that maps the application's 32-bit handles to shared objects.
 #pragma once
 

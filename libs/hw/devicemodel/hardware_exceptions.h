@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failures of the hardware layer. They are thrown by value and never leave
 // the library: a device-list item turns them into its open error, an exported
 // function into the thread's status.

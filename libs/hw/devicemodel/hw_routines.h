@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small routines that the device model, the verifiers and the drivers share.
 #pragma once
 

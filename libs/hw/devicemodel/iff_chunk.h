@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk tree of an instrument's info block: RIFF-style chunks with
 // four-character ids, little-endian 32-bit sizes, payloads padded to even
 // length, and "RIFF" lists (nested lists carry "RIFF" too) of further chunks.

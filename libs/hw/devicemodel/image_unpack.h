@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unpacks the compressed firmware and FPGA images carried in the library.
 #pragma once
 

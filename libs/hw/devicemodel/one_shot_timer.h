@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a function once, on a thread of its own, after a delay unless stopped first.
 #pragma once
 

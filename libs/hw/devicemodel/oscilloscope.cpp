@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Construction, capability queries, verifications and setters of the
 // oscilloscope; the measurement cycle lives in oscilloscope_measurement.cpp.
 #include "devicemodel/oscilloscope.h"

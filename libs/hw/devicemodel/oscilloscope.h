@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device-level oscilloscope: it owns the current configuration in one
 // settings record, answers capability questions from the driver's
 // capability record, accepts every change only as the driver's verifier

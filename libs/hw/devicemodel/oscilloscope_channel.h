@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One input channel of an oscilloscope: fixed properties from its capability
 // record, its entry of the oscilloscope's settings, and its trigger settings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running side of the oscilloscope: starts, stops, forced triggers, the
 // software trigger time-out, hardware events and data fetches.
 #include <algorithm>

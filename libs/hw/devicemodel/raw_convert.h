@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw instrument samples to what the application gets: fill values for
 // samples that were never measured, and calibrated float32 values.
 #pragma once

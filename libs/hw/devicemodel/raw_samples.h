@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-place clamping and linear resampling of raw sample buffers.
 #pragma once
 

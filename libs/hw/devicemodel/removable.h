@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The removed state and the removed and destroyed signals that every object
 // of the library shares, whether an application handle can address it or not.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signals between the library's objects: thread-safe, emitted over a snapshot
 // of the slots (slots may connect and disconnect while it runs), with a
 // signal-wide blocked flag under which no slot is called.

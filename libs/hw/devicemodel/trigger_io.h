@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger inputs and outputs of an opened device: list items that read
 // their descriptors from the capability record and keep their state in the
 // device's settings record; the device decides through hooks what a change

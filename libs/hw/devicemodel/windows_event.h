@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An event that threads wait on: signalled and reset by hand, or reset
 // automatically when it lets one wait through.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the payload of an info block: parse the chunk tree, look up every chunk as
 // the drivers do, write the tree back (into a buffer of exactly the size it asks for, so an
 // overrun shows) and parse the result again, which must give the same tree. The block's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as Intel HEX firmware, both as text and in the binary form: parse, build the
 // memory image, and check that the binary form of parsed records decodes to the same records.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware library's memory budget and a pool of equal sample buffers
 // bounded by it.
 #pragma once

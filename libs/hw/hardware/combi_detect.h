@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The combination link of an oscilloscope: the connector through which
 // several instruments are coupled into one. Register access errors are
 // swallowed; the operation then does nothing or reports false.

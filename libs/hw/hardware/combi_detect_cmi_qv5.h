@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The combination interface of a QV5: a 16-bit I2C port expander whose two
 // connector lines (bits 8 and 9) sense and drive a cabled neighbour, and whose
 // output word selects the clock, trigger and link lines towards it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block mode for oscilloscope hardware that can only stream. In block mode the
 // wrapper runs its source in stream mode, keeps the last record length of
 // samples per channel in rings, searches every chunk for the trigger in

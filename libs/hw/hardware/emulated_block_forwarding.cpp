@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the wrapper does not emulate is the source's: each call keeps the
 // source alive for its duration and reports what the source reports.
 #include "hardware/emulated_block.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger conditions that emulated block mode searches a sample stream
 // with. A condition keeps its progress between calls, so a condition that
 // begins in one chunk and completes in the next is found; chunks must be

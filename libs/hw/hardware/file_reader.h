@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file readers; a file that cannot be opened or read, and a path that
 // is no regular file, raise the standard stream failure.
 #pragma once

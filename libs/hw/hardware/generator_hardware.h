@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contract between the device-level generator and every function
 // generator driver: the operations a driver implements, their default
 // answers, the capability record and the controllable flag. The device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The root of every object that stands for one instrument function: its
 // identity, its setting verifier, the signal on which it reports events,
 // battery state, a private event loop and the general service entry.

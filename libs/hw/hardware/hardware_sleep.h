@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place where drivers wait for an instrument to settle, so that tests
 // can replace the waits and see them.
 #pragma once

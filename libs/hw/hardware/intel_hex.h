@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Intel HEX records: text lines, the compact binary form of the same records,
 // and the memory image they describe. Failures throw; nothing partial is returned.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed tables of particular instrument models: the QV5 clock synthesizer
 // programming, the pattern of the demo runt signal and the controller
 // firmware versions the QV6 expects. Complete before anything runs and read

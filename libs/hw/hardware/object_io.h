@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shape checks and writers shared by the service-request handlers.
 #pragma once
 

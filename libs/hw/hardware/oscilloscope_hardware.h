@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contract between the device-level oscilloscope and every oscilloscope
 // driver: the operations a driver implements, the event emitters, the default
 // answers, the capability record and the combination settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-scale range tables of the instrument models, ascending, in volts
 // unless the name says ohms or amperes. They are constants: complete before
 // anything runs and read from any thread without a lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest and largest raw sample that a read wrote to a channel's buffer, when the read found
 // them on its way: auto ranging then does not read the whole block once more.
 #pragma once

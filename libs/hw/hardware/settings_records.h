@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings records: one complete configuration of an oscilloscope or a
 // generator. The device object owns the current one and edits it field by
 // field; hardware and verifiers read it by constant reference.

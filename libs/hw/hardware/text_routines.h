@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text routines on byte strings: join, prefix and suffix removal, trim, split.
 // In-place forms change the given string and return it; the others copy.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Places a block-data reply's samples straight into the read's buffers while
 // the reply arrives: the record heads stay in the message, each wanted
 // record's samples, as many as the read asked for, go to its buffer, and

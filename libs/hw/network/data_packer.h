@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer of KXISS payloads: little-endian, no padding, the encodings the
 // reader expects.
 #pragma once

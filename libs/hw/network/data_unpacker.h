@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounds-checked reader of KXISS payloads. Every read first checks that
 // its bytes are there (for counted elements: the count, then the whole
 // content) and throws std::out_of_range "DataUnpacker: Out of range"

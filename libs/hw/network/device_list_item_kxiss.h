@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One instrument that a KXISS server offers, as an item of the device list:
 // its identity as the server described it, which device types other clients
 // of the server hold, and the opening of its hardware through the server.

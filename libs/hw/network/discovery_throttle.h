@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What discovery may do on its own: announcements arrive many times a second
 // and may name any host, so reconnects to one server back off after each
 // failed attempt, and only so many servers are added by discovery at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description a server gives of a generator: its capability record with
 // the trigger inputs and outputs, and the verifier it names.
 #pragma once

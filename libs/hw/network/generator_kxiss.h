@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A function generator behind an instrument server: described by the server,
 // set up and started by requests on its own connection, told of controllable
 // changes, amplitude ranges and burst ends by notifications.

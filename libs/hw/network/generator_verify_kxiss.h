@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verifier of a generator behind an instrument server whose own verifier
 // cannot be rebuilt here: every question goes to the server.
 #pragma once

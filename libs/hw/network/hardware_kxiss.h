@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hardware reached through an instrument server: the instrument's own
 // connection, its notifications handled on the hardware's event loop, and
 // service codes forwarded to the server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's server list and the switch of automatic server discovery.
 #pragma once
 

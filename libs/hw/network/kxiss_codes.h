@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KXISS command codes: 0x1xx and 0x2xx on the server connection, 0x3xx on
 // every instrument connection, 0x4xx oscilloscope, 0x5xx generator.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the server turns an opened instrument connection into hardware: the
 // network oscilloscope and generator unless replaced; tests install fakes.
 #pragma once

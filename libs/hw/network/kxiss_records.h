@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records that several KXISS payloads share, and the wire-code conversions
 // of descriptions and notifications.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument server that speaks KXISS: it asks a new connection for the
 // server's description and instrument list, keeps one device-list item per
 // instrument, follows the server's notifications and opens instruments on

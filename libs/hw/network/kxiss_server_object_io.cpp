@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service codes of a KXISS server: what it told about itself, and its
 // WLAN, which the server joins, scans and leaves on request.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Owners of one network-library message and of one connection with its one
 // event handler.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exceptions standing for the network library's statuses, and for an
 // instrument server's error reply.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An instrument server on the network as the library keeps it: its URL, the
 // connection state machine with the thread that connects, the last error,
 // and what the server told about itself.

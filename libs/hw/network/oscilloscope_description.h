@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description a server gives of an oscilloscope: its capability record,
 // the data of its verifier and, for a combined instrument, its members.
 #pragma once

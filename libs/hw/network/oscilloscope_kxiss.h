@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An oscilloscope behind an instrument server, described by the server and
 // verified locally from the server's verifier data where it can be. Every
 // operation that needs the instrument is a request on its own connection;

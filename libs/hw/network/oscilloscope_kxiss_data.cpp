@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data path of the network oscilloscope: the server's notifications on
 // the event loop and the device level's reads.
 #include <algorithm>

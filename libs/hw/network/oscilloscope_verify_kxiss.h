@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verifier of an oscilloscope behind an instrument server: answers from a
 // local verifier rebuilt from the server's data, or asks the server.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One KXISS request: the message goes out, the caller waits for its reply.
 #pragma once
 

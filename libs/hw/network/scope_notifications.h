@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readers of what a server sends about an oscilloscope's measurement: the
 // notifications and the sample records of streamed data and data replies.
 // Each reads the whole payload first and throws std::out_of_range

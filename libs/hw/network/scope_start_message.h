@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The payloads that start a network oscilloscope: the whole measurement
 // settings record, or the channel enables of a probe connection test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rings that hold a network oscilloscope's streamed samples between the
 // server's notifications and the device level's reads: one ring of record-
 // sized blocks per enabled channel. The notification thread writes, one

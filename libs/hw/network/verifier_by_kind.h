@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The local verifier for a verifier kind that a server names, built over the
 // capability record the instrument's description filled.
 #pragma once

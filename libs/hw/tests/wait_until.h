@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting in tests for what another thread does, bounded only against a hang.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB controller on an instrument's board, shared by all hardware objects
 // of the instrument: registers, I2C, SPI, EEPROM, FPGA download and the
 // measurement commands. Every command/reply exchange runs under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of the instruments' info blocks and enciphered EEPROM blocks. They
 // are settings: the built-in values are test values, matched by the test
 // data; the values of real instruments come from the user's settings file.

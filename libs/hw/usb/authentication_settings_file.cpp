@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The authentication settings read from the user's settings file.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A USB instrument in the device list: it opens the device, has the model's
 // descriptor create the hardware and keeps the reason when that failed, so
 // that the instrument is listed and opening it tells why it cannot be used.

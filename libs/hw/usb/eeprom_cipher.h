@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enciphered calibration blocks of older instruments: Blowfish keyed with
 // the RIPEMD-256 digest of a pass phrase, in the format's own chaining mode.
 #pragma once

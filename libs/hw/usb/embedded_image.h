@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware and FPGA images the library carries, compressed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FX2 controller's command protocol: command blocks on endpoint 0x01,
 // replies on 0x81, data on 0x02, 0x04, 0x86 and 0x88.
 #pragma once

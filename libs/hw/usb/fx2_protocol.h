@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Endpoints and command codes of the FX2 firmware's command protocol.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FX3 controller's vendor requests, register blocks on endpoint 0x01 and
 // a copy of its whole 64 KB EEPROM with the layout the instruments use: a
 // boot block, the layout header at 128, a data block and a second block.

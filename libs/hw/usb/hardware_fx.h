@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller part of the FX2 and FX3 instruments' hardware objects, and
 // the FX2 oscilloscope, FX3 oscilloscope and FX2 generator bases the drivers
 // derive from. The hardware objects of one instrument share its controller.

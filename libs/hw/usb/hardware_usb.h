@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware objects reached through a USB device: device events handled on
 // the hardware's own event loop, the product id from the USB product id, the
 // USB service codes, and the oscilloscope's data stream with its transfer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware and FPGA images that real instruments need, found by name. The
 // library carries none of them: they are files of those names in the image
 // folder (KORVEX_HW_IMAGE_PATH, else Lumetra/firmware in the XDG data

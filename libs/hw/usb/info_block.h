@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info block of an instrument: a chunk tree with its identity and
 // calibration, trusted only after its CRC and its signature check out. A
 // block that fails any check is treated as absent.

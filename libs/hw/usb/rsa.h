@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The public-key operation of the info-block signatures: each block raised to
 // the public exponent modulo the modulus must give the encoding
 // 00 02 <at least 8 non-zero bytes> 00 <message>. The check exists for the

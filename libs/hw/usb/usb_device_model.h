@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB instrument models: one row per model, with the descriptor that
 // recognises the model on the bus, tests and loads its controller firmware
 // and creates its hardware objects. The models form one fixed list.

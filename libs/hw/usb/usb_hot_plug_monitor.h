@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the USB library's device-list events into device-list items: an
 // arriving instrument of a known model becomes an item, a leaving one is
 // erased; an explicit rescan lists what is there.

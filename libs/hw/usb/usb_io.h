@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One opened USB instrument: the device handle of the USB library, a copy of
 // its device descriptor and its device events as a signal. Every failed call
 // of the USB library becomes a KorvexUSBStatusError.

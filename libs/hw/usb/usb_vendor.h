@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instruments' USB vendor identifier: the firmware-present tests and the
 // hot-plug monitor's filter use this one value.
 #pragma once

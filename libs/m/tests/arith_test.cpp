@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arithmetic, gain and offset, and absolute value, through the public header.
 #include <gtest/gtest.h>
 

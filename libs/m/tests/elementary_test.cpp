@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Elementary functions, complex magnitude and phase, unwrapping, the
 // exponential fit and the error function, through the public header.
 #include <gtest/gtest.h>

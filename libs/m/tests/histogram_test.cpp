@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linear histograms with and without the out-of-range counters.
 #include <gtest/gtest.h>
 

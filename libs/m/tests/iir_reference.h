@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reference tables computed independently (see each table's header) and the
 // comparisons the filter and DFT tests share.
 #pragma once

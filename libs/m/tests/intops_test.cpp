@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masks, shifts, shift with clipping, bit fields, clipping and fills.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The complex magnitude on every processor level against std::hypot, bit for
 // bit, over random inputs of every magnitude and the values where the C
 // library's hypot changes its way of computing.

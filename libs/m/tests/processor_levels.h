@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a check once per processor level this machine has, by switching the
 // library's options the way a caller would.
 #pragma once

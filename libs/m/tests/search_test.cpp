@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Index searches: level conditions, bounds and running extremes.
 #include <gtest/gtest.h>
 

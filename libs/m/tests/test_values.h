@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values and comparisons the kernel tests share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger exports of one sample type, so that tests can be written once
 // for all five.
 #pragma once

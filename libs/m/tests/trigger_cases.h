@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every stateful trigger kind of one sample type with levels placed the way
 // the hardware library derives them (arm levels on the outer side), beside
 // its scalar reference; and the caller loop that collects a kernel's hits.

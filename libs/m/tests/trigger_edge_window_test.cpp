@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edge and window triggers on the cases a caller relies on, on every processor level.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scalar reference of the software triggers: one sample at a time, over
 // positions counted from the start of the whole signal, so a block split can
 // change nothing but what the caller sees. Each machine examines a sample,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runt-pulse triggers: pulses that enter the band and leave it on the side they came from.
 #include <gtest/gtest.h>
 

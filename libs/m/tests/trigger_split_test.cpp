@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every trigger kind finds the same positions as the scalar reference, on
 // every processor level, whether the signal comes in one buffer or split into
 // blocks at random points, and also for a caller that takes only the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger states: each belongs to one kind, is checked before use, and bad
 // arguments give a status instead of a crash.
 #include <gtest/gtest.h>

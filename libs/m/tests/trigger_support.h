@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls of the u8/u16/f32 trigger kernels on literal blocks, with the state
 // released at the end of each check.
 #pragma once

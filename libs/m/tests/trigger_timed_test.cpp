@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interval and pulse-width triggers: times counted in samples across blocks.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls over how a call that shares its work out over the processors can
 // run: fewer processors for the calling thread, or no thread pool at all.
 #pragma once

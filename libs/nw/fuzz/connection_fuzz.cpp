@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection state machine against a loopback server that plays frames,
 // garbage, closes, resets and half-closes (one direction or both, anywhere in
 // a frame) chosen by the input, while the caller sends, requests, replaces its

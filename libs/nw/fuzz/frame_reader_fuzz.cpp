@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame header and announcement readers on arbitrary bytes: frames are
 // taken one after another as a connection reads them.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted server on 127.0.0.1 for tests: answers each command code as its
 // script says, records every request per connection, and sends
 // notifications, broken frames and discovery announcements on demand.

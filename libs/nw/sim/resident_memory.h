@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's resident memory, for tests that bound what hostile peers may
 // cost, and whether AddressSanitizer holds freed memory on top of it.
 #pragma once

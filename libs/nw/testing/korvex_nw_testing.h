@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* The test build of libkorvex-nw (libkorvex-nw-testing), which the library's
  * tests and fuzz targets and those of the hardware library link in place of
  * the shipped library: the same library with a stand-in for the network.

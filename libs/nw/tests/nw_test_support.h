@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting helpers of the library's tests: every wait is bounded.
 #pragma once
 

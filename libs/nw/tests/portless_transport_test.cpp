@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests' dialer in place of the network: connections reach a server that listens on no
 // port through a socket pair, and behave as over the network; an url that no server has is
 // refused, answered once like any failed attempt.

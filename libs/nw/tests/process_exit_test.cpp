@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process may end in any order while the library runs: exit() from the library's own
 // callback thread or from another thread, with statics made before the first init that let go
 // of their connections and uses after every static of the library is gone, with fini called

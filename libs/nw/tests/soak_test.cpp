@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A few seconds on loopback with hostile servers beside a healthy one: the
 // healthy connection keeps being answered and the process's memory stays
 // bounded whatever the others send.

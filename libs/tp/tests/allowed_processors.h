@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processors the calling thread may run on, and a scope that narrows them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pools made by korvex_tp_context_create: workers, queue order, cancel, wait and destroy.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default pool: its size, its life between init and fini, caller-run waits and status.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

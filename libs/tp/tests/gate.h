@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds tasks on their workers until the test opens it, so that queue states are deterministic.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pools whose worker threads cannot all be started. Each case runs in a child
 // process whose address space is capped so that only one worker stack fits.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of the threads of this process, as the kernel reports them.
 #pragma once
 

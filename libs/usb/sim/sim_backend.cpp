@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated USB stack: a bus of scripted devices, a hot-plug thread that
 // announces plugging and unplugging, and connections onto the devices.
 #include "sim_backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated USB stack behind the backend interface.
 #pragma once
 

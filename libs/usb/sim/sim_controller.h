@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripted instrument controllers: the firmware behind a simulated device's
 // endpoints and vendor requests. Every member needs simMutex() held; a model
 // answers by scripting the device's IN endpoints.

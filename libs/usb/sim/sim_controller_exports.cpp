@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test-only hooks of usb_sim_controller.h.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted device on the simulated bus. All simulator state is guarded by
 // one mutex; the device layer calls in with its own device mutex held, and
 // the simulator never calls back out while holding it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FX2 firmware's command protocol, over a register file, an I2C bus with
 // the EEPROM at 0x51, channel rings for block reads and an event pipe on 0x88.
 #pragma once

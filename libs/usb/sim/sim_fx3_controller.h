@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FX3 firmware's vendor requests 0xB0 to 0xBE and register blocks on
 // endpoint 0x01, over a register file and an I2C bus with the EEPROM at 0x50.
 #pragma once

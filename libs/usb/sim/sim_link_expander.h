@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The combination interface of a simulated instrument: an I2C register device
 // with two connector lines. A line set as an output reads what it drives; a
 // released one reads what its cable peer drives; anything else reads low.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C devices around a QV5's FX2 controller.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 board behind a simulated FX3 controller: command blocks of several
 // register, clock-synthesizer, ADC and C2 records; the status register 8 and
 // its data-path ready bit; block read-outs and streams from the channel

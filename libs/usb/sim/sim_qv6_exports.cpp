@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test-only hooks of the simulated QV6 board.
 #include "sim_backend.h"
 #include "sim_fx3_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies between a ring of bytes and a flat buffer, one contiguous run at a
 // time: the simulated memories wrap at their end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A wireless trigger module on a simulated controller's I2C bus: two MCUs
 // with 32-bit register files and an FPGA answering scripted status and timing
 // values. The modules of all simulated instruments share one air: a latch

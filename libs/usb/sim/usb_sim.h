@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Test-only hooks of korvex-usb-sim: the library with a simulated USB stack.
  * Tests plug scripted devices, script what their endpoints answer and read
  * back what the library sent. Devices are named by their bus path. */

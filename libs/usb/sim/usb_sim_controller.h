@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Test-only hooks of korvex-usb-sim: scripted instrument controllers behind a
  * simulated device. An FX2 controller answers command blocks on bulk
  * endpoint 0x01 with replies on 0x81, takes data on 0x02 and 0x04, serves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data streams: the buffer ring, its events, overruns, short reads and stops.
 #include <algorithm>
 

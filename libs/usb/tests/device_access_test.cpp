@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device access: open, descriptor, transfers, event pipe and removal.
 #include <pthread.h>
 

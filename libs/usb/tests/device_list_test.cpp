@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device list: enumeration, hot-plug events and their callbacks.
 #include <pthread.h>
 

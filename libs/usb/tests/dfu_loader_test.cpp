@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DFU download: blocks, status polls, progress and the closing zero-length block.
 #include <chrono>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library frame: status texts, version, use count and argument checks.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FX2: CPU reset, re-enumeration and the two-stage firmware load.
 #include <cstdio>
 #include <string>

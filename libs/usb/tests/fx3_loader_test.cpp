@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FX3: sections written in 2048-byte pieces, checksum, then the jump.
 #include <cstring>
 

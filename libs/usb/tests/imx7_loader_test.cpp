@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // i.MX7 serial download: first and second stage boot loaders.
 #include "loader_fixture.h"
 

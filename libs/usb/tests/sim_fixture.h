@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated bus under an initialised library, with recorders for the
 // events the library delivers on its own threads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's own threads, by the names the kernel reports.
 #include <algorithm>
 #include <filesystem>

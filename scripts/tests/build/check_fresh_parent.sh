@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/build.sh configures a build folder whose parent does not exist yet (out/release on a
 # fresh clone): it makes the parent, where the configure log goes. A stand-in cmake on the path
 # keeps the check to the script itself.

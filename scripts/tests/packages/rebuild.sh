@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two package builds of one tree, from two copies of it in folders of different names and depths,
 # into two output folders of different names and depths, give byte-identical packages, and no
 # packaged file (the -dbgsym packages' included) names any of the four folders: a folder's name

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by rebuild.sh and second-user.sh: same_packages <folder> <other folder> <work folder>
 # prints a line for each difference between the packages of two folders (one named in only one
 # of them; one whose bytes differ, with the first files inside it that differ, unpacked below the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package build of a second user on the machine, beside this user's: while a package build of
 # this user (root) stands in its dpkg-buildpackage step (a stand-in that waits, so that whatever
 # the build holds, folders and locks, stays held), a throwaway account builds the packages from a

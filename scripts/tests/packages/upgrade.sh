@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The packages installed over the ones that came before them, and the way back, as a user who had
 # them meets them, with the README's own lines ("Installing"): its install lines for the program,
 # the development files and the debug information, and its line that goes back to lumetra 0.1.0.

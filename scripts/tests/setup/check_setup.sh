@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/setup.sh, run as root (as scripts/run.sh runs it) on a machine with udev, leaves the
 # system's folders alone: the udev rule is the package's, and the set-up prints the command that
 # installs it by hand. The machine's /etc is seen through an overlay in a mount namespace of its

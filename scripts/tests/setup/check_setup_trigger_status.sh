@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A package whose triggers are still to run (another install on the machine has just set them
 # off) is installed: the set-up asks apt for nothing, where it would meet that install's lock.
 # Usage: check_setup_trigger_status.sh <source folder> <empty work folder>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One "set" run of lumetra-chunkdump on a fresh copy of a chunk file.
 #   TOOL, SOURCE, WORK        the tool, the file to copy and the copy
 #   CHUNK_PATH, VALUE         what is set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the capture files lumetra-decode reads. The first byte's two low bits tell
 // the format: 0 raw binary (the second byte gives its channels), 1 a value change dump, 2 a sigrok
 // session, 3 WAV; the rest is the file. Each channel's first samples are then read in parts, from

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's commands for the two-line buses:
 //   lumetra-capture-gen i2c OUT.bin TRUTH.json SAMPLERATE SCLRATE SEED SAMPLES [7bit|10bit]
 //   lumetra-capture-gen spi OUT.bin TRUTH.json SAMPLESPERHALF MODE WORDSIZE msb-first|lsb-first SEED SAMPLES

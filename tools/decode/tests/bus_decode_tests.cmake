@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tool's LIN, DMX512 and FlexRay checks on generated captures (tests/bus_decode_tests.py),
 # beside sigrok-cli where it is installed.
 foreach(mode lin dmx512 flexray lin-sigrok dmx512-sigrok flexray-sigrok)

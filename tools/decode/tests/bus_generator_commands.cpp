@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 //   lumetra-capture-gen lin OUT.bin TRUTH.json SAMPLERATE BAUD SEED FRAMES 1|2 [none|parity|checksum|header-only]
 //   lumetra-capture-gen dmx512 OUT.bin TRUTH.json SAMPLERATE SEED PACKETS SLOTS (0: random counts)
 //   lumetra-capture-gen flexray OUT.bin TRUTH.json SAMPLERATE BITRATE SEED SAMPLES PAYLOAD A|B [crc]

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture generator's LIN, DMX512 and FlexRay commands (argv[1] is the command's name).
 
 int GenerateLinCommand(int argc, char** argv);

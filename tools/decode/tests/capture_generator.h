@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logic captures with their ground truth, for the decoder tests and benchmarks: frames encoded as
 // a transmitter sends them (correct CRC and stuffing, dominant acknowledge) and variants with one
 // fault each. A sample is 1 where the line is recessive (a transceiver's receive pin).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every decoder chain decodes the logic and analog captures of its folder to the lines beside
 # them (tests/chain_capture_tests.py, tests/chains/).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Each decoder of the tool decodes the captures of its folder under chains/ to the lines beside
 them: a logic capture (logic.*) and an analog one (analog.*), listed in the folder's "captures" file
 as "file format decoder" (format "-": told by the file's name), and for each the expected lines in

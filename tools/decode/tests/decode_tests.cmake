@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tool's checks on captures the tests make (tests/decode_tests.py); the comparison with
 # sigrok-cli is skipped where it is not installed.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

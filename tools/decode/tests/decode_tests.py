@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks of lumetra-decode on captures made here: every input format, streamed against whole
 decoding, every error path, and the frames beside sigrok-cli's. Standard library only.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FlexRay captures with their ground truth: frames as a channel's transmitter sends them
 // (transmission start, frame start and byte start sequences, header with its CRC, payload, frame
 // CRC of channel A or B, frame end sequence) between stretches of idle line, and variants with

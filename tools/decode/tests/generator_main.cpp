@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lumetra-capture-gen: writes a logic capture and its ground truth for the decoder tests.
 //   lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff]
 //                       [remote-dlc0]

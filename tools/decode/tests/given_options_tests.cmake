@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every decoder and reader option of the tool given at its default value (tests/given_options_tests.py).
 add_test(NAME lumetra-decode.given-options
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/given_options_tests.py

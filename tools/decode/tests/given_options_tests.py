@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An option a user gives counts as given, at its default value too: one table of every decoder and
 reader option of lumetra-decode at its default value. An option that switches a detection off
 (a level, a rate) decodes as the same option with the detection switched off explicitly, on a

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The help names every decoder the tool has, each on a line of its own under "decoders:", and no
 other: the tool's answer to an unknown decoder lists the ones it has. Standard library only.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // I2C captures with their ground truth: transfers as a master and its slaves drive the bus
 // (START, address bytes, data bytes with their acknowledge bits, repeated START or STOP), on a
 // logic capture of two channels: bit 0 of a sample is SCL, bit 1 SDA.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Levels given on the logic captures of every decoder chain, 0.1 to 0.9, both polarities
 # (tests/logic_levels_tests.py, tests/chains/).
 add_test(NAME lumetra-decode.logic-levels

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Levels given on a logic capture: each decoder of the tool reads its logic capture of chains/ at
 every level from 0.1 to 0.9, with and without hysteresis, as it reads it at its own levels, on the
 capture as it is and inverted (where the decoder has an option of the line's polarity, with that

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control-pilot voltages of an EV charger with their ground truth: per segment a charging state
 // (A to F) and the charger's PWM (1 kHz between the state's level and -12 V, or the negated level
 // when the vehicle's diode is missing); states E and F and a duty of 0 or 1 are constant levels.

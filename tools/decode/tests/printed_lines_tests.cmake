@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tool's printed lines pinned byte for byte (tests/printed_lines_tests.py).
 add_test(NAME lumetra-decode.printed-lines
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/printed_lines_tests.py check

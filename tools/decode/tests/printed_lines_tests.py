@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The tool's printed lines, byte for byte, as text, with times and as JSON, for small captures
 that hold many kinds of element: UART words with parity errors, stop-bit errors, breaks and marks
 after break, nine-bit words, CAN frames with CRC faults, I2C transfers and SPI words. The lines are

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tool's SENT, PWM, control-pilot and encoder checks on generated captures
 # (tests/pulse_decode_tests.py), PWM and the encoder beside sigrok-cli where it is installed.
 foreach(mode sent pwm evpilot encoder pwm-sigrok encoder-sigrok)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks of lumetra-decode's SENT, PWM, control-pilot and encoder decoders on captures made
 here: against the generator's ground truth (SENT and the pilot have no sigrok-cli decoder; their
 CRCs are the generator's bit-serial ones), streamed against whole decoding, and PWM and the

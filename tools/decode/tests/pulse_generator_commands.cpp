@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 //   lumetra-capture-gen sent OUT.bin TRUTH.json SAMPLESPERTICK SEED SAMPLES FRAMETICKS recommended|legacy
 //                       [short|enhanced|enhanced1] (FRAMETICKS 0: no pause pulse)
 //   lumetra-capture-gen pwm OUT.bin TRUTH.json SAMPLESPERPERIOD SEED SAMPLES [DUTY...] (no duty: random)

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture generator's SENT, PWM, control-pilot and quadrature commands (argv[1] is the
 // command's name).
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PWM captures with their ground truth: one period after the other, high for the duty's share of
 // it and low for the rest, on a logic capture of one channel. A duty of 0 or 1 holds the line
 // low or high for the period (a stuck level).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quadrature encoder captures with their ground truth: A and B in quadrature (A leads when the
 // position rises), Z high for one step at every whole revolution, and a home pulse. One byte per
 // sample: bit 0 A, bit 1 B, bit 2 Z, bit 3 Home.

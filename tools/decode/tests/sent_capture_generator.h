@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SENT (SAE J2716) captures with their ground truth: frames as a sensor sends them (calibration
 // pulse of 56 ticks, status nibble, six data nibbles, CRC nibble, optional pause pulse), each
 // nibble a 5-tick low pulse and the rest high, on a logic capture of one channel (1 = high).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SPI captures with their ground truth: words of one data line with its clock in the four SPI
 // modes, on a logic capture of two channels: bit 0 of a sample is the clock, bit 1 the data line.
 // There is no chip select: the clock idles before the first word and runs without gaps.

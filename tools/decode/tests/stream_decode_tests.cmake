@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Streaming in parts against whole records, the resident size on long captures and the sizes that
 # options may ask for (tests/stream_decode_tests.py); a sanitizer build's sizes are its own.
 if(LUMETRA_SANITIZE)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that lumetra-decode streams a capture as it should: decoding in its parts gives what one
 whole record gives, for several protocols and every input format; its resident size stays bounded
 on long captures; and options that ask for huge intermediate sizes allocate no more than the data

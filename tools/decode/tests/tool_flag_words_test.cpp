@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of flags, as the lines name them, are made once per flag and kept: threads that format
 // lines side by side meet flags for the first time together.
 #include "record_fields.h"

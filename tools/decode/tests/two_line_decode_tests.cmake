@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The I2C and SPI decoders of the tool on captures the tests make (tests/two_line_decode_tests.py);
 # the comparisons with sigrok-cli are skipped where it is not installed.
 foreach(mode i2c spi i2c-sigrok spi-sigrok)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks of lumetra-decode's I2C and SPI decoders on captures made here: the messages and words
 against the generator's ground truth, streamed against whole decoding, and beside sigrok-cli's.
 Standard library only.

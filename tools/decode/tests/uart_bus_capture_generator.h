@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LIN and DMX512 captures over the UART line generator: LIN frames (break, delimiter, sync,
 // protected identifier, data, classic or enhanced checksum) and DMX512 packets (break, mark
 // after break, start code, slots) with their ground truth. Idle-high lines, as the receive pin.

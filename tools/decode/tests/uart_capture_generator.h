@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UART captures with their ground truth: words sent as a transmitter sends them (start bit,
 // data bits in either order, parity, stop bits), breaks, gaps of idle line, and a transmitter
 // clock off by a given factor. A sample is 1 where the line is at mark (an idle-high logic line).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis fuzz target reaches every block class the analysis area registers.
 
 #include "analysis/analysis_registration.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records over a linear time axis and their values, for the tests of the spectral workers.
 
 #include <vector>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Compares the arithmetic and record-keeping outputs that write_arithmetic_cases wrote with numpy
 and scipy.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the resampling cases written by write_resampling_cases against numpy's forms of the
 same definitions: straight lines between the samples (np.interp), for averaging the mean of the
 input over each output's interval (the running integral, np.interp at the interval edges,

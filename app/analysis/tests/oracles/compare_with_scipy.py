@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Compares the analysis blocks' outputs that oracle_cases wrote with numpy and scipy.
 
 Exit code 0: every case agrees; 1: a case differs; 77: numpy or scipy is missing (skipped).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder a case-writing tool fills for a Python checker: one ".f64" file of raw doubles per
 // array and an "index.json" listing the cases.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the analysis blocks' inputs and outputs for the numpy and scipy comparison: every
 // array as raw little-endian doubles in its own file, described by one JSON index.
 

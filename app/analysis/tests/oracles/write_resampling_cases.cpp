@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes resampling cases for an independent check with numpy: every ratio of the checks, both
 // interpolating methods, every element type the kernels take, with gain and offset, on a linear
 // base starting at an index other than 0 and on Index32 and Index64 positions with gaps; and

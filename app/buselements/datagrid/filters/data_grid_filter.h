@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filtering of a grid's rows by a text, a regular expression or a Lua filter: the active
 // filter, its validity and feedback, which rows it hides, and the grid's Lua state with its row
 // object. It keeps no widget; the frame asks it per row and shows its feedback.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where Lua filters write: a read-only rich-text pane beside the grid, made on the first write,
 // with two tabs that switch between the grid and the pane. Writes go to the pane's own insertion
 // point, so a selection the user made survives them.

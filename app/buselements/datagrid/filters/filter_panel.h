@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter panel above the grid: the single- and multi-line filter fields, the column choice,
 // the Lua, regular-expression and multi-line boxes, the clear, snippets, apply and history
 // buttons, and the feedback colours. Typing alone does not filter: Enter, the apply and clear

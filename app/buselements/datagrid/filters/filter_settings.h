@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One filter as it is kept in the history, the pinned and the saved filters: its mode, text and
 // the column it searches, with its three stored forms (JSON for the shared INI, the 'FLTR'
 // container inside a desktop's grid settings, and the list form of the INI section).

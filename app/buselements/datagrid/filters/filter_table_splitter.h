@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 3-pixel bar below the filter panel that sets the panel's height by dragging, while the
 // multi-line filter field shows. Neither the panel nor what lies below it gets smaller than 60
 // pixels.

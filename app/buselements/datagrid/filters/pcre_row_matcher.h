@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A regular expression as the grid's filter matches it: PCRE2 on UTF-16 texts, without regard
 // to case, anywhere in the text, never by an empty match, and within a match and a depth
 // limit, so that no pattern over a long cell can stall the program.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the text filters read of a row, made once per pass: the columns a search reads (one, or
 // the visible ones in the order shown), the row's text joined by "|" into one kept buffer for a
 // regular expression, and the plain search. A text without "|" that is found in the joined row

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of ready-made Lua filter pieces: a tree the script module fills, with a comment
 // and a help mark per node; a double click on a snippet hands it to the filter editor. Nodes
 // are named by the window's own ids, never by addresses, so a script can name no other node.

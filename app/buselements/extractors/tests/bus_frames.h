@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoded bus frames as the decoders hand them on: a record array over sections that start at
 // 10, 20, 30, ... of a linear time axis.
 

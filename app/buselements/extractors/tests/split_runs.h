@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One stream of frames run whole and in random parts: the parts' values must join into the
 // whole stream's, with the output index continuing and the flags of a stream's parts.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAN frames over a Section64 base, as the CAN decoder produces them, for the filter and J1939
 // tests.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small J1939 parameter database that a test makes with SQLite itself, in the layout the
 // program reads: groups and parameters with the names the chooser's filter cases need.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the J1939 parameter database "Data.kxr" from the project's INI SPN definition file:
 // make_parameter_database <definitions.ini> <database>. The database keeps SQLite's rollback
 // journal, so that a read-only folder serves it; it is written beside and renamed into place.

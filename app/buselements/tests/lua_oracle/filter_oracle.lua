@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- An independent model of the grid's Lua filters, run by the stock interpreter: it decodes the
 -- rows' records from their raw bytes, builds Row, the source tables and the proxies itself,
 -- evaluates each filter text in its two forms and prints, per filter, the rows it shows.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a data grid export with an independent reader and prints its cells as JSON rows.
 
 read_grid_export.py csv|html|text|unicode|rtf|rtfhtml FILE

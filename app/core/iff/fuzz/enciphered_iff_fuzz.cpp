@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an enciphered chunk file. The input carries its body in plain text: the
 // bytes after the first "DATA" chunk header are enciphered under the one configured key before
 // the file is opened, so the fuzzer reaches the deciphered chunk tree as well as the scan of the

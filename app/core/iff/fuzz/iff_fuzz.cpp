@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a chunk file: open it, walk and read every chunk, edit it, close it, reopen
 // the result, and load the chunk-backed collections from it. Errors of the format are fine;
 // crashes, leaks and sanitizer reports are not.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs part of a test in a child process whose memory is capped, so that a damaged file that
 // would make the code allocate gigabytes fails there, as an exit code, instead of taking the
 // machine's memory.

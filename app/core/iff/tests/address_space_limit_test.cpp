@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory cap that the forged-file tests run their loads under: it must refuse a body that
 // takes gigabytes in every build, the sanitizer builds included, and let a modest one finish.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds chunk files byte by byte, so tests state the exact layout they start from.
 
 #include "core/iff/iff_stream.h"

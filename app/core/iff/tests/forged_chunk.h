@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved chunk bytes with one chunk's stated size forged, as a damaged file holds them.
 
 #include <QByteArray>

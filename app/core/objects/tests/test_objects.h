@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small interfaced objects and sinks shared by the object tests.
 
 #include "core/objects/event_sinks.h"

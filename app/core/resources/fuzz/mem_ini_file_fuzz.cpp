@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an INI file: read every section and value in every form, then write the
 // store and read it again, which must give the same sections, keys and values.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test fixture that points every platform folder and the working folder at a fresh temporary
 // folder, so no test touches the real home, and resets the INI store, configuration and folders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource file that the build writes from the table of English texts, loaded the way the
 // application loads it: from beside the running executable.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads saved chunk bytes with one chunk's stated size forged to almost 2 GiB, as a damaged file
 // holds them, in a child process whose address space is capped: a reader that trusts the size
 // fails there instead of taking the machine's memory.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the text IDs header of each area: the table's constants that the area's own files name,
 # and those that any header of the application names (headers travel across areas); and the same
 # for each target that keeps a header of its own, from the files <OUTPUT>/<target>.files lists.

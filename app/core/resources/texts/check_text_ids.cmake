@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DTABLE=<table of texts> -DROOT=<source folder> -P check_text_ids.cmake
 #
 # Checks how the code of app/ and tools/ names text IDs, the numbers from 0x00100001 to 0x0018FFFF,

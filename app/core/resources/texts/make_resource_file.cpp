@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lumetra-make-kxr TABLE OUTPUT: writes the resource file of texts from the table of English texts.
 //
 // A table line reads: the constant, the text ID in hexadecimal, then the English text up to the

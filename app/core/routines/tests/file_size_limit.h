@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A medium that fills up: while a FileSizeLimit lives, no file of this process may grow past
 // the given size; writes beyond it fail with EFBIG instead of raising SIGXFSZ. The previous
 // limit and signal handling come back at its end, so other tests are unaffected.

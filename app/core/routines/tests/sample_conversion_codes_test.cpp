@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every supported type pair of ConvertSamples over edge values, bit for bit against a plain
 // per-sample form of its rules, at lengths and offsets that reach every part of a block loop.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System calls that a test makes fail, or stops until it lets them go on, in the thread that
 // saves, as a full medium, a file system without unnamed files or a killed process would have
 // them: a seccomp filter on the calling thread and the threads it starts afterwards. Threads

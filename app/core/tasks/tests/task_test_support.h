@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the task system's tests share: one QCoreApplication, the task system with a small
 // worker limit, and pumping the main loop until a condition holds.
 

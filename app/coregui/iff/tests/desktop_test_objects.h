@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop of persistent objects as the application writes it: a "DESK" container holding
 // sources (with their name and number chunks and stored properties) and a graph.
 

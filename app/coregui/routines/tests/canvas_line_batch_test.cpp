@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines gathered into a batch show exactly what drawing each with CanvasLine shows.
 #include "coregui/routines/canvas_drawing.h"
 #include "coregui/routines/canvas_line_batch.h"

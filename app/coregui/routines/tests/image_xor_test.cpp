@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laying one picture onto another by exclusive or gives what the painter's exclusive-or mode
 // draws; a coverage map lays its colour on exactly its marked pixels.
 #include "coregui/routines/image_xor.h"

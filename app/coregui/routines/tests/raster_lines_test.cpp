@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short lines written into the pixels, or marked in a coverage map laid on in the pen's colour,
 // show exactly what CanvasLine draws through the painter.
 #include "coregui/routines/raster_lines.h"

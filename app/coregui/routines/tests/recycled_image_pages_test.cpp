@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A freed picture's pages serve the next ones, never while a copy of it lives, and no more than
 // the limit waits for reuse.
 #include "coregui/routines/recycled_image_pages.h"

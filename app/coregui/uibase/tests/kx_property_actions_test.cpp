@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Actions over a property: which items each kind takes, the tick from the value read back, the
 // toggling of enumeration entries and set members, and the action going with the item's object.
 #include "coregui/uibase/kx_property_actions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening links: which addresses reach the opener, and the trace every click leaves.
 
 #include "coregui/uibase/link_opening.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notifications: the bar's geometry, closing from its own handlers and the presenter's ownership.
 
 #include "coregui/uibase/notification.h"

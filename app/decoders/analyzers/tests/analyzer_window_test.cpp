@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window both analyzers share, as a user meets it: a stored place that must land on the
 // desktop, a log save that fails, and following the log while new lines arrive.
 #include "decoders/analyzers/analyzer_window.h"

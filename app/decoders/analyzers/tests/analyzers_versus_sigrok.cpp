@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyzers against sigrok-cli on the same generated captures: the serial analyzer's bytes
 // once synchronised, and the I2C analyzer's addresses, directions, bytes and acknowledges.
 // Skipped where sigrok-cli is not installed.

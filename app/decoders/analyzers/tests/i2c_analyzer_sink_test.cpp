@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C analyzer as a user meets it: SCL and SDA connected, the protocol page, the address list
 // page with its dialogs and INI files, the stored settings and closing the window.
 #include "decoders/analyzers/i2c_analyzer_sink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial analyzer as a user meets it: sources connected, the log of its window, the settings
 // page, the stored settings and closing the window.
 #include "decoders/analyzers/serial_analyzer_sink.h"

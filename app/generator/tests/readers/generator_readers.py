@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The generator's files against readers that share no code with it.
 
 "write DIR": WAVE inputs made by SciPy (and by hand where SciPy cannot make them).

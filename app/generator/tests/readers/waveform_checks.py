@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Recomputes with numpy what the data-fed generator and the profile workers wrote.
 
 Device data: the input divided by its largest magnitude (unchanged when that is 0), as float32,

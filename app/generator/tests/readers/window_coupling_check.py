@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the demo instrument's record taken while the generator window drove a simulated generator.
 
 The window's rows must show what the user's clicks asked for (within 1e-6 relative: the generator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes what independent readers check of the generator's files: a saved "AWG " container
 // with its waveform, and, for every WAVE file in the folder, the waveform a generator took from
 // it (or the error it refused it with).

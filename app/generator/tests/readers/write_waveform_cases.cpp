@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes, for a table of cases, the inputs and what the data-fed generator and the profile
 // workers made of them, with a JSON of the parameters, for numpy to recompute.
 #include "binding/libkorvex_api.h"

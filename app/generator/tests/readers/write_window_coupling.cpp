@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Works the generator window of a simulated generator that drives the demo instrument, as a user
 // does: F2 switches the output on, clicks on the upper third of a digit step the frequency, the
 // amplitude and the offset. Then the instrument's first channel measures one record. The record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The builder: where the data columns lie, what lies outside them, and the write gap.
 #include "core/routines/raw_data_types.h"
 #include "draw_columns_probe.h"

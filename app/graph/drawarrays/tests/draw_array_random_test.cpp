@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random records, scales, styles and sizes: every write stays inside the columns, every read
 // inside the data (guard pages on both sides of the samples), every column is written, and the
 // min/max path equals a per-sample reference.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Columns for a build under test, fenced by guard entries that must survive the build.
 
 #include "graph/drawarrays/draw_array_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column routines: styles, density, rows, clip flags and values without a row.
 #include "core/routines/raw_data_types.h"
 #include "draw_columns_probe.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources for the value table tests: float64 samples taken from a data set, as an instrument
 // channel holds them.
 

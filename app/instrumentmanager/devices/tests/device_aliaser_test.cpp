@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device aliases: kept by device name in the INI store, applied to registered devices, borrowed
 // behind a prefix by demo devices, forgotten for devices that go.
 

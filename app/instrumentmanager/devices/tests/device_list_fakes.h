@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device lists and items for the opener and virtual-list tests: items that open a plain device
 // (or fail to), with a chosen product ID, number and location, and locations of each kind.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's loading page: its four keys loaded with their defaults and exact texts, saved
 // as stored texts, and the init file chosen as a chunk of a file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device openers: the plain opener opens what it may at once, and the notify opener follows the
 // "Instruments" switches, all or nothing at start-up, and announces what it leaves closed.
 

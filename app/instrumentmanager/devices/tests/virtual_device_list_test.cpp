@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual list: a combined instrument and its members as one entry, splitting when the
 // combined entry goes, member locations, opening all members, and plain instruments that join
 // the entry of the combined instrument containing them.

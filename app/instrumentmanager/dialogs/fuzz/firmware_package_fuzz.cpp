@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a firmware package (".kxf") for the maker's update device, and the same bytes
 // as the manifest of one: the reader refuses them with its error, or hands back an image that is
 // neither empty nor larger than the largest it reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup of network instruments through their own access points: the computer's WLAN is an
 // in-memory stand-in, and the instrument's server on the access point is a scripted server on
 // 127.0.0.1 in place of 192.168.255.1.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dialog presenter for the windows' tests: each modal dialog is handed to the test's script,
 // which answers it by pressing its buttons; messages are recorded and get their default answer.
 

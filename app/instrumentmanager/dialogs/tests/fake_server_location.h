@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network instrument server location whose state a test sets and whose events it fires.
 
 #include "binding/device_locations.h"

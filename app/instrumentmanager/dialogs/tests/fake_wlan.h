@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's WLAN in memory for the access-point setup's tests: interfaces with their state,
 // current connection and addresses, the networks they all see and the saved profiles with keys.
 // Every request takes effect at once, so the setup's waits end on their first read. The calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information lines: the lines of any instrument by condition (calibration dates, versions),
 // those of a hardware-library instrument (USB words, library and configuration, the extended
 // switch, every demo model of the library, the parts of a library combination), the members of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Instruments dialog against real network instrument servers: the library's servers talk to
 // scripted servers on 127.0.0.1 and list their instruments through the program's device list.
 #include "instrumentmanager/dialogs/instruments_dialog.h"

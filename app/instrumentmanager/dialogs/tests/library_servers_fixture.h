@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs' tests against network instrument servers: the hardware library's searcher follows
 // the program's device list for the test, and no server wrapper outlives it, since the library
 // hands out its handle numbers again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Network locations: the host and port rule over its accepted and refused texts, and the two
 // editors, which write back only on OK and keep the form open on a bad entry.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window: the bar from the weighted position of the progress tree, repaints and
 // polls at most every 40 ms, a press on Cancel aborts once, message windows wait for the end,
 // and a normal end leaves the bar one step short of its maximum.

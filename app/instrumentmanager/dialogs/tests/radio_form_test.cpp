@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice window: OK only after a pick, -1 for Cancel or a close, the size from the captions
 // with a fixed height, the options stacked 8 and then 4 pixels apart; the Boolean words.
 

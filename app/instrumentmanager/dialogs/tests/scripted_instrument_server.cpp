@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kept out of the unity batches and the precompiled Qt header: the hardware library's headers use
 // Qt's keywords as names.
 #include "instrumentmanager/dialogs/tests/scripted_instrument_server.h"

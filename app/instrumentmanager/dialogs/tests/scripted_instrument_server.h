@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network instrument server on 127.0.0.1 for the Instruments dialog's tests: the hardware
 // library's scripted server, offering the generators a test lists; they open.
 

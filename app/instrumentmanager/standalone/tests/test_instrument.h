@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network instrument's web service on 127.0.0.1 at a free port, for tests: answers scripted per
 // path, a login form that sets a session cookie, measurement files served from a folder, and a
 // record of every request. Runs on threads of its own until destroyed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web service client against a second instrument, written with Python's standard library, so
 // that the client and the C++ test instrument cannot share a mistake.
 #include "instrumentmanager/standalone/http_client.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table-driven trigger instrument for the setting menus: list entries answered by the index
 // they are read with, settings that cannot be read, and settings that can be set natively but
 // not now.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the menu tests compare: the entries of a menu as tags, captions and states, and the
 // texts the lists are made of.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Walks a desktop file with a RIFF reader that shares no code with the writer and prints what the
 desktop holds: its top-level containers by type, whether it has connections, its description, and
 a line per data grid layout: mode, sort column and direction, column order, and per column group

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user runs it: once the start-up has ended, the user does what the scenario
 // names and then chooses File > Exit. Message boxes are answered with their first button, and
 // their texts, the windows opened and the records measured are written to the standard output

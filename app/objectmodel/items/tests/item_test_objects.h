@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small configurable object for the item tests: published properties of several kinds, a few
 // commands, and its own item list.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test target with a few more property kinds, whose property items are registered on first
 // use and seen as IKxProperty.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary UTF-8 text as a typed number, with and without a unit after it. Errors must be
 // the evaluator's own, name a character of the text, and agree with the Try front ends.
 

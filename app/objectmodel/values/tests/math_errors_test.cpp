@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explicit checks that stand in for floating-point traps.
 #include "objectmodel/values/math_errors.h"
 

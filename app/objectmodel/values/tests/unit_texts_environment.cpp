@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit texts are filled once for the whole test binary, as the program does at start-up.
 
 #include "objectmodel/values/unit_constants.h"

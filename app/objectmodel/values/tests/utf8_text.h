@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test texts beyond ASCII, written as UTF-8 literals.
 
 #include <QString>

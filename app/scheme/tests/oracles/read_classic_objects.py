@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Rebuilds the classic generator's waveforms from their written-out rules and reads the value
 chunks and the recording index with struct and configparser, independently of the program."""
 import configparser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the classic generator's waveforms, the value chunks of the collector and the generator
 // and a data collector's recording into a folder, for the independent reader beside it.
 

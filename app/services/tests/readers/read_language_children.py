@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lists the per-language children of a multi-language container, read with the published chunk
 layout only: a chunk is a 4-byte ID, a little-endian 32-bit size and the data, padded to an even
 length; "RIFF" and "LIST" chunks start with a 4-byte type and hold chunks.

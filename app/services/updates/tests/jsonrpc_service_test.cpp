@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update service's client end to end against a loopback HTTPS service that Python serves and
 // reads: what travels, and what every kind of answer gives.
 

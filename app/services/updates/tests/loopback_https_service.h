@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JSON-RPC service for tests on 127.0.0.1: Python's HTTPS server with a certificate made for
 // the test, answering each request with the next scripted reply and noting every request as
 // Python read it (headers in order, the body unpacked with gzip and parsed with json).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check after start-up: its timer and what the timer does when it fires. What the check sends
 // is the device report's (device_report_test.cpp); the main window's start-up runs the timer
 // (app/main/tests/help_commands_test.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update service's JSON-RPC messages: the request text and the reading of answers.
 
 #include "services/updates/update_service_client.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The raw waveform generator worker: blocks over a time base, continuation of a block sequence,
 // frequency modulation and sweeps aligned with the block, ranges, and its errors.
 #include "siggen/workers/signal_generator_raw.h"

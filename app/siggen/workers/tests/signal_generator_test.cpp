@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signal generator in value units: the raw type, range and scaling it derives from its
 // settings, blocks shown in values, and its range errors.
 #include "siggen/workers/signal_generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sleep inhibitor against login managers of the test's own on a private bus: one that grants
 // the lock, one that refuses it, one that holds the request until the test lets it answer; and
 // buses that take the connection and stall: one never speaks, one answers the greeting's first

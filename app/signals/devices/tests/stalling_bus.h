@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A system bus of the tests' own that takes every connection and then stalls at a chosen step of
 // the greeting: it never speaks, it answers the authentication's first line alone ("OK <guid>"),
 // or it completes the greeting (the descriptor passing agreed as well) and never answers Hello

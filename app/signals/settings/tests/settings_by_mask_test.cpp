@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying chosen settings between planes: what counts as not copied, and clearing by mask.
 #include "signals/settings/settings_by_mask.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving an instrument channel's record, which it holds as codes: the sample writers read the
 // codes a block at a time and write the bytes that the channel's Float64 buffer gives, in every
 // output type, at sizes around the blocks, for 8- to 16-bit records of several channels; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of records held as codes, whose cells copy the texts of their codes, are byte for byte
 // the rows of the same doubles held as Float64 samples, which are formatted one by one: for every
 // number option and layout, and for the codes at the edges (the lowest and highest, values that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blocks of rows formatted by several threads reach the writer whole and in the order of the rows,
 // whatever thread formatted them (or kept the texts of the codes they copy) and however many
 // wait; a writer's failure stops them all.

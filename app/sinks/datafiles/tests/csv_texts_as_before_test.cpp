@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV number texts and rows are byte for byte those of the first formatter, kept here as the
 // reference: a character at a time from std::to_chars' digits, its exponent read back with atoi,
 // every cell in a line of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A medium that refuses writes: a child process with a file-size limit below the file saves
 // over an existing file. The save must fail visibly, naming the file and the system's reason,
 // and leave the old file and no other file.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary folder for files saved by a test, and reading them back.
 
 #include <QDir>

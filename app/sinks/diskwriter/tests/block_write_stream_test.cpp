@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream a block is written through: what it collects reads back at once, reaches the file
 // only on a flush, appended bytes before the words that count them, and is dropped on a reset.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disk writer in a temporary folder with sources whose samples count up, so the files show
 // which data sets arrived, in which order and whether any went missing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's control window, offscreen: examples, clamped numbers and the modal question
 // for a base name, answered through the dialog presenter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk writer's interface items: the formats by name, the enabled states that follow the
 // format, the actions that call the writer and the reported changes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the disk writer routes data sets into files: names, records, thinning, stored-file limits,
 // overruns and the numbering of its sources.
 

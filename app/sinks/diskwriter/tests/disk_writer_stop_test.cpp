@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disk writer whose disk fills up or whose folder goes away while it records: it stops, keeps
 // every file it wrote whole, and says why in its window and caption, the main window's status
 // bar, the debug log and a message; a source connected again lets it write again.

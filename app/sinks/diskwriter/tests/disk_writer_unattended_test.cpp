@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run without a user (the console) loads a disk writer as it was stored: its name and sources
 // stay whether files of the name exist or not, so a desktop converted or saved again still
 // records; only a writer that would then replace existing files stops, with an error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing the disk writer reports as written may be lost: writes that a full disk refuses at any
 // point, a real file-size refusal and a writer killed at random points all leave files that read
 // back with exactly the data sets the writer accepted, in order.

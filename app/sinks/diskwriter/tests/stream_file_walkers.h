@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readers of the disk writer's files written from the published layouts alone, sharing no code
 // with the writers: they check that every size matches the bytes present and hand back the
 // samples.

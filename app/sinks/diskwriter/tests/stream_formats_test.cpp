@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the four stream formats put into their files, read back with the walkers of the published
 // layouts, and how their stored settings load, also when they are damaged.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Legacy measurement files made by the tests from their documented layouts: binary and text
 // ".DAT" samples and ".GEG"/".SET" INI headers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the files of a legacy import, imported into a four-channel demo instrument
 // and a shown graph. The first byte tells which file is opened: "S" a setup (.SET) and "G" a
 // header (.GEG), each of the rest; anything else a measurement (.DAT), whose header is the rest

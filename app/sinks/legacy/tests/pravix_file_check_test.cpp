@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check that runs before the workspace clears: it refuses what the import would refuse and
 // ends in a moment on any file.
 #include "sinks/legacy/pravix_file_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setups and measurements of the older Pravix software imported into the demo instrument:
 // settings, channels, trigger, samples, the signal chain and the voltmeter.
 #include "sinks/legacy/pravix_import.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption strip of a meter column: its minimum size from the measuring font and the picture,
 // and what it paints where.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dialog presenter for the meter tests: each modal dialog goes to the script, which fills it
 // in and answers; messages are recorded.
 

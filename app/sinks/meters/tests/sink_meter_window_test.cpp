@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The meter as a graph object with a window of its own: its interface items, the user closing
 // the window, sources dropped through Qt's drag events, a new pixel density and the short-name
 // setting of the captions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compression test as a user meets it: a source of an engine signal connected, the three
 // bar rows of its window, the cylinder count stored in its own chunk, and the bar rows drawn.
 #include "sinks/output/compression_test_sink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer plug-in sink against plug-ins built as a user builds them.
 
 #include "core/objects/exception.h"

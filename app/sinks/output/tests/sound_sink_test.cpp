@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound sink against a fake audio output, and the system's output through ALSA's null device.
 
 #include "core/iff/iff_helper.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base names of an index item's children, in their order in the index.
 
 #include <QStringList>

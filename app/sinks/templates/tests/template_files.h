@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Template folders and chunk files written byte by byte into a temporary folder.
 
 #include "core/iff/tests/chunk_bytes.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows bound to the items of a small target: properties of every kind the factory tells apart,
 // one that snaps written values down to multiples of 10 and one that keeps its value whatever
 // is written (both count their writes), and commands that count their runs. A presenter answers

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small graph objects for the settings-window tests (blocks with a class of the test's choice,
 // an arithmetic block with its "Mask" item), the texts the windows show, the settings INI and
 // the installed windows; every window and object goes when the test ends.

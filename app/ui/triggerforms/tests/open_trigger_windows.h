@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looks for the trigger property windows the attachments keep, as the tests of the windows see them.
 
 #include "ui/triggerforms/trigger_form_attachments.h"

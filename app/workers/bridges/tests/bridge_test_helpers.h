@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources with a raw sample buffer and small data sets for the bridge tests.
 
 #include "workers/bridges/source_includes.h"

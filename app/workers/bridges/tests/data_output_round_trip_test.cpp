@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A worker output saved into a chunk file and loaded into a new output gives the same data set
 // back, read by the workers' chunk data loader from the value chunks that the source storage wrote.
 

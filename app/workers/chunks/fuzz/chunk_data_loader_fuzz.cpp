@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a chunk file of saved data sets: every chunk with children is offered to the
 // loader, alone and with a shared base, and every loaded value and base value is read.
 

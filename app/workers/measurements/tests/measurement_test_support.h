@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blocks and streams of samples on one linear time axis, section inputs over that axis, and
 // readers of the workers' results for the measurement tests.
 

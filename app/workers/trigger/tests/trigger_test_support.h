@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the trigger kernel tests: running a check for every sample type, and feeding one
 // signal to a kernel in consecutive blocks the way the trigger worker does.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A signal cut into parts of one stream at random points gives the events of the whole signal,
 // except where the rules for parts say otherwise: interpolation stops at a part's first sample,
 // a position between arm and fire points is rounded relative to its part, and a part that

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small inputs for the trigger position worker tests and readers of its event-positions result.
 
 #include "data/tests/data_test_helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A started library with instruments put straight into its device list, so
 // the exports can be driven without USB hardware.
 #pragma once

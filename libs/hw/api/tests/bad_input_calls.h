@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random arguments for the exports, and the lists of calls that the bad-input
 // test makes on every kind of handle. Each kind of instrument keeps its calls in
 // a file of its own beside this one.

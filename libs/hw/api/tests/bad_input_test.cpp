@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every export answers nonsense with a status: random arguments on live,
 // closed and never-issued handles, null buffers with any length.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* The check of the C test programs: a failed condition is printed with its
  * place and counted; the program's exit status tells whether any failed. */
 #ifndef KORVEX_HW_C_CHECK_H

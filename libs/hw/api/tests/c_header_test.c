@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* The public header compiled as C and driven from C against the shared
  * library. Exit status 0 when every check holds. */
 #include <stdio.h>

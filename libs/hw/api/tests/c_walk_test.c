@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* One block measurement walked from C through the public header only: a demo
  * oscilloscope measures known sines, and the samples must show them. Exit
  * status 0 when every check holds. */

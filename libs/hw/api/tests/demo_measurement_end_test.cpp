@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A demo measurement is paced in real time; ending it must not wait for the
 // rest of its record.
 #include <gtest/gtest.h>

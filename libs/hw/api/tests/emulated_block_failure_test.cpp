@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stream-only instrument measures blocks through the library's emulation; a
 // failure on its thread ends the run, and the next start measures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opened generators for the generator exports: a scripted one whose hardware
 // the test steers (controllable flag, refusals, run state), and the generator
 // of a demo instrument with a real model's setting rules.

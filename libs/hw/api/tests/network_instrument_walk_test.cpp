@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measuring with a network oscilloscope and driving a network generator
 // through the C interface only, against the scripted server.
 #include <gtest/gtest.h>

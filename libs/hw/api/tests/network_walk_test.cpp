@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A server and its instruments driven through the C interface only, against
 // the scripted server on the loopback interface.
 #include <gtest/gtest.h>

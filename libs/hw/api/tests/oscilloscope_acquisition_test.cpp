@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The acquisition settings of an oscilloscope: each setter answers with the
 // value in effect and says how it differs from the request.
 #include <gtest/gtest.h>

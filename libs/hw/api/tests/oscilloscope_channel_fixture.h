@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An opened fake oscilloscope for the channel exports. Its capability record
 // can be shaped before it opens, and its verifier records the channel flags
 // that the availability questions were asked with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An opened oscilloscope over the scripted driver, for the tests of the
 // oscilloscope exports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running measurements and reading their records: each read that finds a
 // record uses it up, whatever it copies.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trigger delay and time-out, clock choices and Probelink.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process may end in any order while the library runs: exit() from inside one of its
 // callbacks (on the library's own thread) or from another thread, a static made before the
 // first start-up that shuts the library down after the library's own statics went, shut-down

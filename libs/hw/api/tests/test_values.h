@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values that the tests of the exports pass in or expect back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated QV6 and QV5 instruments cabled into a chain, found through the
 // library's public header and gone again when their cable is pulled.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two simulated QV4 combined on request through the library's public header:
 // after a block, the member that the cable triggered has its record moved
 // against the one that triggered on its own channel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The combination-interface detectors of QV5 and QV6 instruments over the
 // simulated expanders, with cables between their connector lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A combination of demo instruments made and measured through the public
 // interface: each member's signal arrives on its own channels.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device-list entry of a combination and its combined hardware: each
 // marks the other removed, and only a member that is really gone ends them.
 #include <gtest/gtest.h>

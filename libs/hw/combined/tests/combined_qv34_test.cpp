@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cable-combined QV3/QV4 instrument over fake members: the hidden cable
 // trigger input and the trigger-position correction after a block.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cable-combined QV5/QV6 instrument over fake members: classification
 // and masters, control lines, resolutions and clocks, the synchronisation
 // decisions and measurement, and the alignment at data ready.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fake member carrying an in-memory wireless trigger module: the I2C
 // service requests reach the module's register files, and the combination's
 // clock services are recorded.

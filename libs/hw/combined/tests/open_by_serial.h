@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the listed oscilloscope of a serial number through the public interface; the list item
 // is closed again, the scope stays open for the caller.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Detection of cabled chains over fake instruments whose combination links
 // sit on a bench of cables: chain order, one entry per chain, the check of
 // listed chains, and entries that are never walked.

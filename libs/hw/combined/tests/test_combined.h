@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The combined base over fake members, with its own event thread running and
 // the combined events it raises recorded in order.
 #pragma once

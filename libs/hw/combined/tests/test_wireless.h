@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A wireless combination over fake members with in-memory modules, its
 // protected steps reachable and the events it raises recorded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two simulated QV6 instruments with wireless trigger modules, found through
 // the module link of their FX3 controllers, combined on request through the
 // library's public header and measuring a block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two simulated QV5 instruments with wireless trigger modules, combined on
 // request through the library's public header, measuring a block and a stream
 // and answering the wireless services.

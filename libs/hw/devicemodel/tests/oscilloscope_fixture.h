@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An oscilloscope over the scripted fake driver, with its events recorded.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device-list item as a subclass fills one in, without hardware behind it.
 #pragma once
 

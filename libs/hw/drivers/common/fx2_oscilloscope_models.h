@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model rows of the FX2 instruments, taken into the USB model list.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small rules the FX2 oscilloscope drivers share: bit reversal of DAC words,
 // trigger-level codes and the timeout flag of their start blocks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated instruments: the numbering of the demo instruments that exist at
 // one time, their device-list item, the table of demo models and the
 // creation of one demo instrument of a model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measuring thread of the demo oscilloscope: for each accepted start it
 // produces what a real instrument would, paced in real time from the sample
 // rate, with the data synthesised by the channels' signal generators and the

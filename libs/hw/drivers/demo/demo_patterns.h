@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recorded-style level patterns of the demo signals: bus traffic of the
 // serial, CAN, FlexRay and I2C kinds and the falling edges of the SENT
 // frames. Built once on first use and read from any thread afterwards.

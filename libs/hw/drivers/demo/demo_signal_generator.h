@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated input of one demo oscilloscope channel: the user's signal
 // settings, which may change at any time from any thread, and the
 // acquisition context the oscilloscope writes at each start. From both it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kernels that draw the demo channels' bus and charging signals straight
 // into a raw sample buffer. Each is a pure function of its arguments and can
 // start at any sample index of the endless periodic signal, so consecutive

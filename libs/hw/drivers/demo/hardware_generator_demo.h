@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator driver of the simulated instruments: it accepts every
 // setting and emulates only the end of a burst.
 #pragma once

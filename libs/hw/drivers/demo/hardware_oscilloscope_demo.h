@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope driver of the simulated instruments: no hardware, one
 // demo signal generator per channel, and a measuring thread that emulates
 // triggering, pre-samples, timing, block and stream mode. The capability

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Software triggers: find the trigger point in consecutive blocks of samples
 // of an instrument without a hardware trigger. Each trigger keeps its search
 // state between blocks, so a condition that begins in one block and completes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The KX450 single-channel stream oscilloscope: two range groups with their
 // own calibrated raw spans, a sample clock divided from 250 kHz or 200 kHz,
 // and optional start parameters set through object I/O.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PD3 one-channel probe oscilloscope: 10-bit samples, a clock divided
 // from 100 MHz, calibration in the signed info block, a front end behind an
 // I2C port expander and a chain of DAC writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3's function generator: a waveform memory read by a phase
 // accumulator, behind an output stage of calibrated ladders. Every setter
 // applies the whole settings record and programs only what changed since

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 oscilloscope: two channels behind an FX2 controller and an FPGA
 // that needs its own image for each resolution, with resistance ranges
 // where calibrated and the Probelink connection test.

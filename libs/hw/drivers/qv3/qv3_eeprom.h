@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 instrument's EEPROM image (its first 4096 bytes) as far as the
 // identity goes, and the FPGA version registers its oscilloscope reads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 generator's output stage: three relay-selected amplitude ranges,
 // each scaled by a coarse ladder of 254 calibrated steps plus a 256-position
 // fine step, and an offset ladder of the same kind. Everything here is plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 generator's waveform memory: 2^n samples of 16-bit codes (0x8000
 // zero, 0x0001 negative and 0xFFFF positive full scale) read out by a 24-bit
 // phase accumulator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV4's calibration EEPROM: enciphered, CRC-checked chunk trees stored at
 // several addresses; the first intact copy is used.
 #pragma once

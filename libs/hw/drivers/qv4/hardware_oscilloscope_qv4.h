@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four-channel FX2 oscilloscopes of the QV4 family (QV4, QV4D, RZ4D and
 // the ZRM5004 variants): one FPGA image per clock source, enciphered
 // calibration, digital gain correction and block reads by address.

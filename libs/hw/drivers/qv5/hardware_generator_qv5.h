@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 family's function generator: an FPGA engine that plays a memory of
 // 16-bit samples at a synthesised clock, behind an output stage of a quad
 // 12-bit DAC and relays. Each setter programs its own setting and what

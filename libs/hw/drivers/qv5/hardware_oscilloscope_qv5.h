@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope of the QV5 family (QV5, RZ5, 8834-60): one FX2 controller
 // in front of an FPGA with segmented ring memory, a paged clock generator, a
 // multi-core ADC, the analog front ends and the combination interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Board data of the QV5 that its calibration does not carry. The offset DAC
 // and the resistance current source are DATA TO CONFIRM against a real board:
 // their bus addresses, registers and steps are placeholders chosen so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identity and calibration a QV5 keeps in its info chunk tree, and the
 // raw sample codes that follow from them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 clock generator's register lists: the input section for each clock
 // source, the fixed output sections, the divider computed from an external
 // reference, and the fine offset block of clock state 3.

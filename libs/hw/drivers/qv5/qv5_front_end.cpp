@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Front ends, third channel, resistance current and ADC gain trims of the QV5 oscilloscope.
 #include <cmath>
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 generator's output-stage calibration as its info block carries it,
 // and the conversions of amplitudes and offsets into the codes of the
 // stage's quad 12-bit DAC.

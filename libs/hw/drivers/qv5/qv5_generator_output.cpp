@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 generator's output stage: amplitude and offset DACs, range and
 // output relays.
 #include <chrono>

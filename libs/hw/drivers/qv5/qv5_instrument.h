@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 family's instrument: its names, model records, controller firmware
 // loader and the creation of its oscilloscope and generator.
 #pragma once

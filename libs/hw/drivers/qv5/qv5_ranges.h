@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a QV5 resistance range measures: through which voltage range of the
 // front end and, for the two-stage dividers, on which stage.
 #pragma once

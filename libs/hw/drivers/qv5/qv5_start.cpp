@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings, start and stop of the QV5 oscilloscope.
 #include <cmath>
 #include <limits>

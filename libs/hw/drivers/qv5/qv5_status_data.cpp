@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Status, data and service codes of the QV5 oscilloscope.
 #include <algorithm>
 #include <cmath>

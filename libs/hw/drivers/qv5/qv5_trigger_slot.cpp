@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger slots of the QV5 start block: per trigger kind and condition
 // the mode bytes, edge mask, level codes and count.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 generator's waveform tables: one period of n 16-bit codes (0x8000
 // zero, 0x0001 negative and 0xFFFF positive full scale).
 #pragma once

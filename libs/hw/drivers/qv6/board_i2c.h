@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Register reads of the I2C devices on an FX3 instrument's board: the
 // register number is written, then the value read.
 #pragma once

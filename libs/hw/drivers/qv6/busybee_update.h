@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family's five on-board controllers ("BusyBees"): one per channel
 // front end at I2C 0x30 to 0x33 and the main controller at 0x34. They are
 // reset together and reprogrammed over C2 when their firmware does not fit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The C2 two-wire programming link from the USB controller to the QV6
 // family's on-board controllers: target selection and scripts through
 // controller registers 3, 20 and 21, and the flash programming sequence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The combination interface of a QV6-family instrument: the main controller
 // at I2C 0x34 carries the two connector lines and the link control bits in
 // its register 0x16, their directions in register 0x18. Bus errors are

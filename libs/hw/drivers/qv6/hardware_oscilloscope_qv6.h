@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family of four-channel FX3 oscilloscopes (QV6, QV6 DIFF, RZ6,
 // RZ6 DIFF and the ZRM models): one FPGA, a four-core ADC, a sample-clock
 // synthesizer, four channel front-end controllers and a main controller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 112-byte acquisition block a QV6-family FPGA takes at register 0x14:
 // sample-clock division, lane set-up and the channel trigger records.
 #pragma once

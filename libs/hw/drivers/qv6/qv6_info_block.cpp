@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the QV6 family's info block and turning it into names, the
 // capability record and the calibration the register programming uses.
 #include <algorithm>

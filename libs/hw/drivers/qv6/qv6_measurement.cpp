@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What follows a QV6 start: stop and force, the controller's events with the
 // trigger position at data ready, the block read-out from the acquisition
 // memory and the ohm conversion.

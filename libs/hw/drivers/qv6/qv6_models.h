@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model records of the QV6 family, built on first use and kept until the
 // library is unloaded, and the factory that brings a plugged one up.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family's own service codes; every other code goes on to the FX3
 // oscilloscope base.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ohm calibration record of a QV6-family channel (68 bytes, little-
 // endian, from the info block) and the values derived from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe connection test: four fixed windows of a dedicated measurement
 // are averaged per channel and their differences compared with the
 // calibrated ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command blocks of the QV6 family: several unpadded records sent to the
 // controller's command endpoint at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family's register programming: front-end controllers, Earthlock,
 // the ohm source, the ADC and the sample-clock synthesizer. Every cache
 // takes a value only after its write went through.

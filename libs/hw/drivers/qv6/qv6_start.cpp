@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arming a QV6-family measurement: front ends, ADC and clock from the
 // settings and the info block's calibration, then one acquisition block and
 // a short start command.

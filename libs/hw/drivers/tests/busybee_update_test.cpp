@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family's on-board controllers: reset, version, the C2 link and the
 // reprogramming of a BusyBee whose firmware does not fit.
 #include <gtest/gtest.h>

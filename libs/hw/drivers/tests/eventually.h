@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting for what the library's threads do with the simulated instruments.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated FX2 instrument under the hardware library's USB layer, with
 // placeholder images installed, the driver waits recorded instead of slept,
 // and the EEPROM images the FX2 oscilloscope drivers read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library started over a simulated bus with FX2 oscilloscopes plugged,
 // driven through its public header.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated QV4 and PD3 instruments found, opened and measured through the
 // library's public header.
 #include <gtest/gtest.h>

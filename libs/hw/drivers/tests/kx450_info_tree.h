@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KX450 info blocks as the tests build them: a RIFF chunk tree with the
 // calibrated raw spans of both range groups at both clocks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated KX450 found, opened and measured through the library's public
 // header: a stream, and a block of the emulated block mode on that stream.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo kernels share their work out over the thread pool, which the
 // library's start-up normally provides.
 #pragma once

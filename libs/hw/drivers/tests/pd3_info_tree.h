@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PD3 info blocks as the tests build them: RIFF chunk trees of both
 // calibration layouts, signed with the test key and stored as at address 9.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 model's creation routine over a simulated controller.
 #include <gtest/gtest.h>
 

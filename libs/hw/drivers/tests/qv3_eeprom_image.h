@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QV3 EEPROM images as the tests need them (identity, oscilloscope
 // calibration, the optional resistance calibration) and a block measurement.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QV3 generator calibration whose ladder positions are computable by hand:
 // amplitude steps of 0.01 V, 0.02 V at the positions 14 mod 16, fine widths
 // of 0.01 V (0.02 V at 15 mod 16); offset steps of 0.1 V, 0.2 V at 14 mod 16;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 generator's programming, read from the simulated controller's command log.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV4's calibration EEPROM as it is stored: chunk-tree nodes laid out
 // with their child tables, the root's children enciphered behind its CRC.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QV4 calibration EEPROM as the tests build it: an instrument record, the
 // maximum sample rate and four channel records with offsets, gains and a
 // resistance calibration; and block-mode settings with a rising edge.

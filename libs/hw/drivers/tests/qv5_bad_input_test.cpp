@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random arguments on the handles of a plugged simulated QV5 answer with
 // statuses, and its oscilloscope measures a block afterwards.
 #include <gtest/gtest.h>

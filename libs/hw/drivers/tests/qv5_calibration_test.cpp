@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 oscilloscope's info tree, capability record, clock generator
 // programming and ADC configuration.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 family's creation routine over a simulated controller.
 #include <gtest/gtest.h>
 

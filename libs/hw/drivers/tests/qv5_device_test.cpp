@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QV5 measurement through the Oscilloscope device object: the record is
 // read from the trigger point less the pre-samples.
 #include <gtest/gtest.h>

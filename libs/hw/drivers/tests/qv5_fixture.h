@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QV5 oscilloscope over a simulated QV5 board: info trees as the tests
 // build them, the driver made from one, and readers of the command log
 // (register, I2C and SPI writes) and of the board's queued status registers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QV5 generator over a simulated QV5 board, with a test calibration whose
 // codes are easy to follow: gain code 100 + 350 p at point p of every range,
 // offset code 2048 + 150 (i - 12) at -12 + i V, fine codes 2048.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 generator's calibration and output stage over a simulated QV5 board.
 #include <gtest/gtest.h>
 

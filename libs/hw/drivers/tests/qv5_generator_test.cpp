@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 generator's waveform engine over a simulated QV5 board.
 #include <gtest/gtest.h>
 

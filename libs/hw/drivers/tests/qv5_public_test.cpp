@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated QV5 plugged, listed and driven through the public header: one
 // block measured, then a sine generated with the test calibration.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 oscilloscope's start: clock state, front ends, ADC trims, trigger
 // slots, lane routing, the start block, and stop and combine mode.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV5 oscilloscope's segment status, front-record queries, block reads,
 // resistance conversion, connection test and service codes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 acquisition block's computed parts: sample-clock division and
 // lanes per ADC mode, and the channel trigger records with their effects on
 // the block's trigger bytes.

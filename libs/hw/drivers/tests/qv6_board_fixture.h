@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated QV6 board on an FX3 controller: the five BusyBees on I2C and
 // C2, placeholder images installed, and every driver wait recorded instead
 // of slept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family's factory and the driver's life: each failed bring-up step
 // with its error, the power-down, and the status answers of the last run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QV6-family driver built by its factory over the simulated board.
 #pragma once
 

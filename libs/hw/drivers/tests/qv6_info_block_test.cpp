@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family's models and info block: what the factory makes of a
 // plugged instrument, and which damaged blocks it refuses.
 #include <gtest/gtest.h>

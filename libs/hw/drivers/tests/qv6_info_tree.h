@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info block of a simulated QV6-family instrument: a chunk tree tests
 // edit, signed into an FX3 EEPROM image as the instruments carry it.
 #pragma once

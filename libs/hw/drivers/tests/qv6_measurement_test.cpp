@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 measurement path over the simulated board: stop and force, the
 // trigger flags and position at the controller's events, the read-out of a
 // block from the acquisition memory, ohms and the probe connection test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family's service codes with their argument shapes, the controller
 // flash update and the info-block compare and write.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated QV6 measuring through the library's public header: a block
 // whose data arrives from the position the instrument reports, a stream, a
 // resistance channel read in ohms, and a probe connection test.

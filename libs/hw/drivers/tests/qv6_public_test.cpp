@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated QV6-family instruments listed and opened through the library's
 // public header.
 #include <gtest/gtest.h>

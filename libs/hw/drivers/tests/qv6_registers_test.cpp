@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV6 family's register programming over the simulated board: the
 // command blocks byte for byte, the caches that skip repeated writes, and
 // the front ends, Earthlock, ohm source and combination mode.

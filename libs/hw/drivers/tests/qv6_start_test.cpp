@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arming a QV6-family measurement over the simulated board: the acquisition
 // block and start commands as the instrument receives them, the run state a
 // start leaves, and settings that reach the driver without a verifier.

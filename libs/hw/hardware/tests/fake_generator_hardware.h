@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted function generator for tests: it records every operation with
 // the settings record it was given, answers what the test sets, can refuse
 // named operations, and raises its events on its own event-loop thread.

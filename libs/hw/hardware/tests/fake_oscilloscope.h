@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted oscilloscope driver for tests: it records what the device layer
 // asks of it, delivers prepared samples, and raises its events from its own
 // event-loop thread as real drivers do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stream-only oscilloscope for tests: each channel streams a function of the
 // sample index, and the test decides when a chunk arrives; chunks and other
 // events are raised on the instrument's own event-loop thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hardware-side objects are shared among threads and joined by signals, so
 // each one first cuts what could still reach it, then destroys what it owns.
 #include <gtest/gtest.h>

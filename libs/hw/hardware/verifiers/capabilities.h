@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capability records: what an instrument can do, filled once by its driver
 // and read by the device layer and the setting verifiers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verifier of several instruments measuring as one oscilloscope: the
 // combined record checks a setting first, then every member narrows it,
 // each seeing only its own slice of the channel enables.

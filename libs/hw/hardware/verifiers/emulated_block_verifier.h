@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verifier of an oscilloscope whose block mode is emulated on a stream: it
 // answers block-mode questions from the emulated record and passes everything
 // that depends on the hardware to the wrapped instrument's verifier.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generator setting verifier: the rules every generator model inherits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Root of the setting verifiers: each instrument model answers what a
 // requested setting would become, without touching the instrument.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting verifier and capability record of the KX450, a stream-only
 // instrument clocked from 250 kHz or 200 kHz divided by an integer.
 #pragma once

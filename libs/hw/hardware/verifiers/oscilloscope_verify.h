@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Oscilloscope setting verifier: the rules every oscilloscope model inherits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 generator clock: a DDS phase accumulator for signal frequencies and
 // a divided clock stepping through the sample table for sample frequencies.
 // The verifier and the driver share it.

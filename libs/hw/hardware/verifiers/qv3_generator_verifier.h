@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting verifier and capability record of the QV3's built-in generator.
 #pragma once
 

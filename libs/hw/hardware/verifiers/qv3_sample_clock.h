@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QV3 sample clock: a 50 MHz base divided by a fixed table, optionally
 // divided further by a 16-bit counter. The verifier and the driver share it.
 #pragma once

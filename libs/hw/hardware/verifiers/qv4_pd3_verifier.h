@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting verifiers and capability records of the QV4 and the PD3, whose
 // sample clocks divide 100 MHz by an integer.
 #pragma once

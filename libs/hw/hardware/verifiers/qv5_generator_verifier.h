@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting verifier, clock search and capability record of the QV5 generator:
 // a table of samples played at a 120 to 240 MHz clock (synthesised in steps
 // of 240 MHz / 2^30) divided by an integer.

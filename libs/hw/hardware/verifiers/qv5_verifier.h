@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting verifier and capability record of the QV5 oscilloscope. The rate
 // limits of the individual instrument travel in a small state block.
 #pragma once

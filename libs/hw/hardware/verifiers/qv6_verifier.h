@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting verifier and capability record of the QV6 oscilloscope, whose top
 // sample rate depends on how many channels share the converters. The rate
 // table of the individual instrument travels in a small state block.

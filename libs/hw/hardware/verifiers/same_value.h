@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one comparison of doubles with which the library decides whether a
 // value in effect differs from a requested one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The KXISS readers on arbitrary payloads: each either reads or throws
 // std::out_of_range (a verifier block of a known kind with a state of the
 // wrong size throws std::runtime_error). Sample records are also written into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An instrument server whose replies and notifications the input chooses:
 // the info and device-list replies, then any server message with any payload,
 // reaching a KXISSServer that lists its instruments, and then the end of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fake instruments behind a server, installed as the hardware that opening a
 // network list item builds.
 #pragma once

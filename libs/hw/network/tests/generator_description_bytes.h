@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a server's generator description: device info, the
 // description block, trigger input and output blocks and a verifier block.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device list with its event loop, the network library, and a server under
 // test whose status events are recorded.
 #pragma once

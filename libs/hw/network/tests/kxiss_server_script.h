@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted KXISS instrument server on the loopback server: the info reply,
 // the device list with its device records, and the open replies. The server
 // connection is the loopback server's connection 0; each instrument opened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Network instruments without instruments: a connection to the loopback
 // server and a fake instrument on the network hardware base.
 #pragma once

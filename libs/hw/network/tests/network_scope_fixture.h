@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network oscilloscope built straight on a connection to a scripted
 // server: two channels, one trigger input (id 7), one trigger output, a local
 // verifier, so nothing but the test's own requests reach the server. Events

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a server's oscilloscope description: header, channel and
 // trigger blocks, the description block around them and a verifier block.
 #pragma once

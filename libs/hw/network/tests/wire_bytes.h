@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expected KXISS payloads written out field by field, independent of the
 // packer under test: little-endian, no padding.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer's side of the older instruments' enciphered EEPROM blocks, for
 // making test EEPROMs.
 #pragma once

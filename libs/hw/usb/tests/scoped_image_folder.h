@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary image folder named by the variable the image lookup reads
 // first, for the scope of one test.
 #pragma once

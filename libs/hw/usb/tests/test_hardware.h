@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Minimal drivers over the USB hardware bases, as the real drivers build
 // them, with their protected state opened up for the tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signs test blocks with the private half of the built-in test key, in the
 // instruments' encoding: 00 02 <non-zero padding> 00 <message> per block.
 #pragma once

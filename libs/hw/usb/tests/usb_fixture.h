@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated bus with scripted instrument controllers under an initialised
 // USB library, and the shortcuts the USB transport tests share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Intel HEX records: text, binary form and memory images.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory budget, buffer pool and text routines.
 #include <gtest/gtest.h>
 

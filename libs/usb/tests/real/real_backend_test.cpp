@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library over the machine's own USB stack, with no instrument attached.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the captures of each decoder chain's folder: logic.vcd, a logic capture as a receive pin
 or a logic analyser gives it, and analog.wav, the same traffic as bus voltages (16-bit PCM, full
 scale 1 unless the folder's "captures" line gives a scale). The bits are made here from the

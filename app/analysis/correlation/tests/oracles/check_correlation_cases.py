@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the correlation workers' results written by write_correlation_cases against scipy.
 
 check_correlation_cases.py <folder>; exit code 77 when numpy or scipy is missing."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes inputs and results of the correlation workers for check_correlation_cases.py: raw
 // little-endian doubles, one file per array, described by one JSON index.
 //   write_correlation_cases <folder>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the spectral workers' results written by write_spectra_cases against numpy.
 
 compare_spectra_cases.py <folder>; exit code 77 when numpy is missing."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes records and the spectral workers' results for them as raw little-endian doubles with a
 // JSON index, for compare_spectra_cases.py to check against numpy.
 //   write_spectra_cases <folder>

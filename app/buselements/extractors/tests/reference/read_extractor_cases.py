@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Recomputes the values of the value extractors from the raw frames the test program wrote,
 with Python's own integer routines, and compares them with the extractors' outputs."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes random raw frames with the outputs of the value extractors over them into a JSON file,
 // for an independent reader (read_extractor_cases.py) to recompute the values.
 

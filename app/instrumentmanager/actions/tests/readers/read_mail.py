@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what a received mail holds as JSON, read with the standard email package."""
 import email
 import email.policy

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the chunk tree of a chunk file, one chunk a line, indented by depth; written from the
 chunk format alone: a chunk is a 4-byte ID and a 32-bit little-endian size, then its data and a pad
 byte for an odd size; "RIFF" and "LIST" hold a 4-byte type ID, then their children. "NAME" chunks

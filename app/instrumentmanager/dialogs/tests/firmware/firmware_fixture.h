@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware updates over a simulated USB bus: placeholder boot loaders in a firmware folder of
 // the test's own, packages written by Python's zipfile, and a recording dialog presenter.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware packages written by Python's zipfile, well-formed and hostile, through the updater:
 // every refused one is refused before the device receives anything.
 #include "firmware_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware page inside a tab widget: it appears with an update device, takes its file from
 // the file dialog, follows the download and reports its end.
 #include "firmware_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The updater over simulated instruments: boot stages, opening, progress on the main thread,
 // the bytes the device receives, unplugging midway and the roads by file extension.
 #include "core/resources/text_ids.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the firmware packages of the updater's tests into the folder given: well-formed ones
 and hostile ones, made with Python's zipfile and patched byte by byte where zipfile would not
 write the fault."""

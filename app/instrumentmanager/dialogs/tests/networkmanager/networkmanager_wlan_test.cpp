@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WLAN back end against a scripted NetworkManager on a private bus: what it reads, what it
 // asks NetworkManager to do, and that a malformed answer is a failed call.
 #include "scripted_networkmanager.h"

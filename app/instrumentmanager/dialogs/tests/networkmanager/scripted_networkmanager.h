@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted NetworkManager of scripted_networkmanager.py on a private bus of its own, for the
 // life of this object.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A scripted NetworkManager on a private message bus, for the WLAN back end's tests.
 
     scripted_networkmanager.py FOLDER [--without-networkmanager]

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An instrument's event stream written with python3-websockets: a connect event, a keep-alive, a
 message sent in three fragments and an empty one, then silence. Prints its port and serves until
 its standard input closes."""

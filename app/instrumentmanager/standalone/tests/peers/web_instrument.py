@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A network instrument's web service written with the standard library only, so that the client
 is checked against a second, independent server. Usage: web_instrument.py <script.json>.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the schema and the rows of a standalone instrument's status database, one per line."""
 import sqlite3
 import sys

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the files of write_sample_files with readers that share no code with the writers."""
 import csv
 import datetime

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one file of every save-data format into the folder given, for the independent readers
 // of read_sample_files.py: two synchronous sources of a sine and a ramp, a spectrum-free set; a
 // CSV file with spaces between its columns; and records as the demo instruments measure them, of

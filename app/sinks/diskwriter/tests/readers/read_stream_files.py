@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the disk writer's stream files of write_stream_files with readers that share no code with the writers."""
 import csv
 import glob

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streams counting samples through the disk writer into one folder per format, for the
 // independent readers of read_stream_files.py: blocks of 5 samples per source, three blocks per
 // record, two records, two sources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A writer plug-in that lacks two of the three functions.
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A writer plug-in for the tests: it records every call and answers as the test asks.
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kind codes, interface versions and model state blocks: what a remote client
 // compares before it trusts a verifier rebuilt on its side.
 #include <gtest/gtest.h>
