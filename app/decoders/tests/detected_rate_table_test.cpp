@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -344,3 +345,49 @@ TEST(DetectedRateTable, WrittenCleanLinesReadWholeAtTheRateGiven) { ReadWrittenT
 
 // Every framing of every line of the table: a sweep too long for every run, for the record.
 TEST(DetectedRateTable, DISABLED_EveryFramingOfTheWrittenLines) { ReadWrittenTable(kWrittenFramingCount, false); }
+
+namespace {
+
+const TWrittenFraming& WrittenFramingNamed(const std::string& AName) {
+  const auto f = std::find_if(std::begin(kWrittenFramings), std::end(kWrittenFramings),
+                              [&](const TWrittenFraming& w) { return AName == w.Name; });
+  return f != std::end(kWrittenFramings) ? *f : kWrittenFramings[0];
+}
+
+struct TSweepLine {
+  TImpairment Impairment;
+  double Rate;
+  double SamplesPerBit;
+  const char* Framing;
+  uint32_t Seed;
+};
+
+// Lines of the sweep that a grid a few percent off their rate read at about two samples a bit,
+// every change within a sample of one of its boundaries, their damaged words shown as good.
+const TSweepLine kLinesAGridOffHidTheFaultsOf[] = {
+    {TImpairment::EdgeNoise, 1800, 2, "9N1", 9033},
+    {TImpairment::EdgeNoise, 4800, 2, "8N1.5", 9413},
+    {TImpairment::EdgeNoise, 19200, 2, "8N1", 9993},
+    {TImpairment::EdgeNoise, 57600, 2, "8N1.5", 10753},
+    {TImpairment::EdgeNoise, 62500, 2, "9N1", 10949},
+    {TImpairment::EdgeNoise, 62500, 2, "8N1.5", 10953},
+    {TImpairment::EdgeNoise, 76800, 2, "7E1", 11146},
+    {TImpairment::EdgeNoise, 115200, 2, "7E1", 11334},
+    {TImpairment::EdgeNoise, 1000000, 2, "7E1", 12486},
+    // One byte over and over, framed at a multiple of its rate at under two samples a bit.
+    {TImpairment::OneByteRepeated, 600, 5, "7E1", 21403},
+    {TImpairment::OneByteRepeated, 14400, 2.5, "5N1.5", 22492},
+    {TImpairment::OneByteRepeated, 115200, 7, "7E1.5 idle low", 24115},
+};
+
+}  // namespace
+
+TEST(DetectedRateTable, AGridOffTheRateAtTwoSamplesABitHidesNoDamagedWord) {
+  for (const TSweepLine& l : kLinesAGridOffHidTheFaultsOf) {
+    const TWrittenCase c{l.Rate, l.SamplesPerBit, &WrittenFramingNamed(l.Framing), l.Impairment, l.Seed};
+    const TReadLine read = ReadWrittenLine(c, false);
+    EXPECT_NE(read.Read, TLineRead::WrongWord)
+        << l.Rate << " Bd, " << l.Framing << ", seed " << l.Seed << ": " << read.Detail;
+    EXPECT_NE(read.Read, TLineRead::NothingSaid) << l.Rate << " Bd, " << l.Framing << ", seed " << l.Seed;
+  }
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -39,6 +40,11 @@ constexpr double kFaultShareAlike = 0.05;
 constexpr size_t kLeastValuesToTell = 3;
 // Framings whose parity errors are this share of the words more frame as well: a line sends a few.
 constexpr double kParityErrorShareAlike = 0.125;
+
+// Changes placed at random lie 1 / sqrt(12) of a bit from their grid in the root mean square; a
+// grid whose changes lie no closer than this share of that places none of them.
+constexpr double kChanceMisfitOfBit = 0.288675;
+constexpr double kChanceMisfitShare = 0.85;
 
 bool SameRate(double a, double b, double share) { return std::fabs(a / b - 1) <= share; }
 
@@ -86,7 +92,10 @@ TFramingBaudrate FramingBaudrate(const TWorkerSectionToSerial& AFraming, const T
   const auto faults = [&](const TRateTrial& t) { return share(t, t.Fit.StopErrors + t.Fit.Breaks); };
   const double fewest = faults(*std::min_element(
       trials.begin(), trials.end(), [&](const TRateTrial& a, const TRateTrial& b) { return faults(a) < faults(b); }));
-  std::erase_if(trials, [&](const TRateTrial& t) { return faults(t) > fewest + kFaultShareAlike; });
+  const auto fewFaults = std::stable_partition(
+      trials.begin(), trials.end(), [&](const TRateTrial& t) { return faults(t) <= fewest + kFaultShareAlike; });
+  const std::vector<TRateTrial> faulty(std::make_move_iterator(fewFaults), std::make_move_iterator(trials.end()));
+  trials.erase(fewFaults, trials.end());
   std::sort(trials.begin(), trials.end(),
             [](const TRateTrial& a, const TRateTrial& b) { return a.Fit.Misfit < b.Fit.Misfit; });
   // A rate far from the closest one frames as well where its changes lie on its grid once the shift
@@ -152,7 +161,19 @@ TFramingBaudrate FramingBaudrate(const TWorkerSectionToSerial& AFraming, const T
     if (other != alike.end()) next = *other;
   }
   if (next) return {kNone, {std::min(lowest->Baudrate, next->Baudrate), std::max(lowest->Baudrate, next->Baudrate)}};
-  // Noise or a clock off the rate at so few samples a bit.
-  const bool faultAtTheLimit = chosen.Fit.SamplesPerBit < kFewestSamplesPerBitToForgive && chosen.Fit.StopErrors > 0;
+  // Noise or a clock off the rate at so few samples a bit. There a grid a few percent off the
+  // line's keeps every change within a sample of one of its boundaries, and frames damaged words
+  // as good ones: where its changes lie about as far from it as changes at random would, or where a
+  // snap rate near it that frames the line closer reads other words and shows faults, the damage is
+  // the line's and the grid hides it.
+  const auto hidesTheFaultsOf = [&](const TRateTrial& t) {
+    return snapRate(t) && SameRate(t.Baudrate, chosen.Baudrate, kNearSnapShare) && t.Fit.Misfit < chosen.Fit.Misfit &&
+           t.Fit.Read != chosen.Fit.Read;
+  };
+  const bool gridHidesFaults =
+      chosen.Fit.Misfit >= kChanceMisfitShare * chosen.Fit.SamplesPerBit * kChanceMisfitOfBit ||
+      std::any_of(faulty.begin(), faulty.end(), hidesTheFaultsOf);
+  const bool faultAtTheLimit =
+      chosen.Fit.SamplesPerBit < kFewestSamplesPerBitToForgive && (chosen.Fit.StopErrors > 0 || gridHidesFaults);
   return {chosen.Grid.CommonBits == 1 && !faultAtTheLimit ? chosen.Baudrate : kNone, {}, faultAtTheLimit};
 }
