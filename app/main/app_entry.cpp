@@ -23,6 +23,7 @@
 #include "instrumentmanager/dialogs/wlan_backend.h"
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instruments/probe_presets.h"
+#include "main/broken_pipes.h"
 #include "main/builtin_layouts.h"
 #include "main/command_line_help.h"
 #include "main/console_messages.h"
@@ -196,7 +197,11 @@ int RunLumetra(int argc, char** argv) {
   const TFontConfigurationWarmUp fonts;
   TLibrariesStartedAhead libraries;
   std::optional<TNoDisplayGuard> noDisplay;
-  if (!console) noDisplay.emplace();
+  if (!console) {
+    // A display that goes away ends the window with Qt's message, not by SIGPIPE.
+    LetBrokenPipesFailWrites();
+    noDisplay.emplace();
+  }
   QApplication app(argc, argv);
   noDisplay.reset();
   // A console run draws no text.

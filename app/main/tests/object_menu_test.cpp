@@ -14,6 +14,7 @@
 #include "coregui/uibase/kx_action_external.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/scale_container.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
 #include "binding/device_list_item_unknown_origin.h"
