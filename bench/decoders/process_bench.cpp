@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "capture_generator.h"
+#include "free_processors.h"
 #include "flexray_capture_generator.h"
 #include "i2c_capture_generator.h"
 #include "pwm_capture_generator.h"
@@ -26,12 +27,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,50 +61,6 @@ constexpr int kPinnedProcessors[] = {1, 2, 4, 8};
 constexpr double kFreeIdleShare = 0.5;
 constexpr auto kIdleLook = std::chrono::milliseconds(300);
 
-// Each processor's idle and total time so far, from the system's counters (none where it cannot
-// be read).
-std::vector<std::pair<uint64_t, uint64_t>> ProcessorTimes() {
-  std::vector<std::pair<uint64_t, uint64_t>> times;
-  std::ifstream stat("/proc/stat");
-  for (std::string line; std::getline(stat, line);) {
-    std::istringstream in(line);
-    std::string name;
-    in >> name;
-    if (name.size() <= 3 || name.compare(0, 3, "cpu") != 0) continue;
-    const int cpu = std::atoi(name.c_str() + 3);
-    uint64_t value = 0, total = 0, idle = 0;
-    for (int field = 0; in >> value; ++field) {
-      total += value;
-      if (field == 3 || field == 4) idle += value;  // idle and waiting for input or output
-    }
-    if (cpu >= 0 && cpu < CPU_SETSIZE) {
-      if (times.size() <= size_t(cpu)) times.resize(size_t(cpu) + 1);
-      times[size_t(cpu)] = {idle, total};
-    }
-  }
-  return times;
-}
-
-// The processors of ASet with the idle share of each over a short look, most idle first.
-std::vector<std::pair<double, int>> IdleShares(const cpu_set_t& ASet) {
-  const auto before = ProcessorTimes();
-  std::this_thread::sleep_for(kIdleLook);
-  const auto after = ProcessorTimes();
-  std::vector<std::pair<double, int>> shares;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &ASet)) continue;
-    const bool counted = size_t(cpu) < before.size() && size_t(cpu) < after.size() &&
-                         after[size_t(cpu)].second > before[size_t(cpu)].second;
-    // Without the counters a processor counts as free, as it did before they were read.
-    const double idle = counted ? double(after[size_t(cpu)].first - before[size_t(cpu)].first) /
-                                      double(after[size_t(cpu)].second - before[size_t(cpu)].second)
-                                : 1.0;
-    shares.emplace_back(idle, cpu);
-  }
-  std::stable_sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  return shares;
-}
-
 // Pins the benchmark, and so the commands it starts, to the most idle of the processors it may
 // use while it lives, where enough of them are free, and gives the others back at its end.
 class TPinnedProcessors {
@@ -113,13 +68,9 @@ class TPinnedProcessors {
   explicit TPinnedProcessors(int ACount) {
     CPU_ZERO(&FBefore);
     if (sched_getaffinity(0, sizeof FBefore, &FBefore) != 0) return;
-    const std::vector<std::pair<double, int>> shares = IdleShares(FBefore);
-    FFree = int(std::count_if(shares.begin(), shares.end(), [](const auto& s) { return s.first >= kFreeIdleShare; }));
-    if (FFree < ACount) return;
-    cpu_set_t pinned;
-    CPU_ZERO(&pinned);
-    for (int k = 0; k < ACount; ++k) CPU_SET(shares[size_t(k)].second, &pinned);
-    FPinned = sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+    const TFreeProcessors free = FindFreeProcessors(kIdleLook, kFreeIdleShare);
+    FFree = int(free.Processors.size());
+    FPinned = PinToProcessors(free, ACount);
   }
   ~TPinnedProcessors() {
     if (FPinned) sched_setaffinity(0, sizeof FBefore, &FBefore);

@@ -38,7 +38,7 @@ std::map<int, TTimes> ProcessorTimes() {
 
 }  // namespace
 
-TFreeProcessors FindFreeProcessors(std::chrono::milliseconds look) {
+TFreeProcessors FindFreeProcessors(std::chrono::milliseconds look, double idleShare) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
@@ -52,7 +52,7 @@ TFreeProcessors FindFreeProcessors(std::chrono::milliseconds look) {
     if (start == before.end() || end.Total <= start->second.Total) continue;
     const double share = double(end.Idle - start->second.Idle) / double(end.Total - start->second.Total);
     free.Load += 1 - share;
-    if (processor < CPU_SETSIZE && CPU_ISSET(processor, &allowed) && share >= kFreeProcessorIdleShare)
+    if (processor < CPU_SETSIZE && CPU_ISSET(processor, &allowed) && share >= idleShare)
       idle.emplace_back(share, processor);
   }
   std::sort(idle.begin(), idle.end(), std::greater<>());

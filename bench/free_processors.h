@@ -17,8 +17,9 @@ struct TFreeProcessors {
   double Load = 0;              // the others' load over the look: busy processors, summed
 };
 
-// The processors of this process's affinity that were free over the look.
-TFreeProcessors FindFreeProcessors(std::chrono::milliseconds look = std::chrono::milliseconds(300));
+// The processors of this process's affinity that were idle at least idleShare of the look.
+TFreeProcessors FindFreeProcessors(std::chrono::milliseconds look = std::chrono::milliseconds(300),
+                                   double idleShare = kFreeProcessorIdleShare);
 
 // Looks again and again, up to that many times, until count processors are free; the last look
 // when they never were, at once when the process may run on fewer.
