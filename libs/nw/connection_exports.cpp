@@ -16,12 +16,17 @@ namespace {
 
 using korvex::nw::ConnectionState;
 
-korvex::HandleRegistry<korvex_nw_connection> gConnections;
+// Never destroyed: a connect attempt's thread that its application left running may still let
+// go of its connection while the process exits.
+korvex::HandleRegistry<korvex_nw_connection>& liveConnections() {
+  static auto* registry = new korvex::HandleRegistry<korvex_nw_connection>;
+  return *registry;
+}
 
 // The state behind a live handle, or the status why there is none.
 korvex_nw_status stateOf(korvex_nw_connection* connection, std::shared_ptr<ConnectionState>& state) {
   if (connection == nullptr) return KORVEX_NW_ERROR_NULLPTR;
-  const bool live = gConnections.read(connection, [&](const korvex_nw_connection& c) { state = c.state; });
+  const bool live = liveConnections().read(connection, [&](const korvex_nw_connection& c) { state = c.state; });
   return live ? KORVEX_NW_OK : KORVEX_NW_ERROR_INVALID_HANDLE;
 }
 
@@ -65,7 +70,7 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_client_connect_legacy(const 
     auto state = std::make_shared<ConnectionState>(runtime, callback, user_data);
     runtime->track(state);
     auto* handle = new korvex_nw_connection{state};
-    gConnections.add(handle);
+    liveConnections().add(handle);
     *connection = handle;
     if (const auto dialed = korvex::nw::dialForTesting(url))
       state->beginConnectOver(*dialed, address->host, address->port);
@@ -135,7 +140,7 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_port(k
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_delete(korvex_nw_connection* connection) {
   if (connection == nullptr) return KORVEX_NW_ERROR_NULLPTR;
-  if (!gConnections.remove(connection)) return KORVEX_NW_ERROR_INVALID_HANDLE;
+  if (!liveConnections().remove(connection)) return KORVEX_NW_ERROR_INVALID_HANDLE;
   connection->state->shutdown();
   delete connection;
   return KORVEX_NW_OK;

@@ -20,7 +20,10 @@ void DeviceList::beginUpdate() { ++updateCount_; }
 void DeviceList::endUpdate() { finishUpdate(); }
 
 void DeviceList::finishUpdate() {
-  if (--updateCount_ == 0 && changedFlag_.exchange(false)) eventLoop_.post([this] { notify(); });
+  if (--updateCount_ != 0 || !changedFlag_.exchange(false)) return;
+  // A round that has not begun yet tells this change too: a server that drops its hundreds of
+  // instruments one by one costs one round, not one for each.
+  if (!roundPosted_.exchange(true)) eventLoop_.post([this] { notify(); });
 }
 
 void DeviceList::add(const Item& item) {
@@ -137,6 +140,8 @@ void DeviceList::canOpenChanged(const AbstractDeviceListItem& item, DeviceType t
 }
 
 void DeviceList::notify() {
+  // Changes finished from here on post a round of their own.
+  roundPosted_.store(false);
   changed_.emit();
   // A newer change is pending and has posted its own round.
   if (changedFlag_.load()) return;
@@ -147,8 +152,7 @@ void DeviceList::notify() {
   }
   // Identity is the item object: one that left and came back as a new item
   // is told as removed and then added. Sorted addresses keep a round near
-  // linear, as a server may list hundreds of instruments and drop them all,
-  // one round each.
+  // linear, as servers may list thousands of instruments.
   std::vector<const AbstractDeviceListItem*> listed;
   listed.reserve(snapshot.size());
   for (const Item& item : snapshot) listed.push_back(item.get());

@@ -93,6 +93,8 @@ class DeviceList {
   // Touched only by the notification job.
   std::vector<Reported> reported_;
   std::atomic<bool> changedFlag_{false};
+  // A notification round is posted and has not begun.
+  std::atomic<bool> roundPosted_{false};
   std::atomic<int32_t> updateCount_{0};
   Signal<void()> changed_;
   Signal<void(const std::shared_ptr<const AbstractDeviceListItem>&)> deviceAdded_;

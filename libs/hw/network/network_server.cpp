@@ -200,8 +200,12 @@ bool AbstractKXIPServer::connectWorker() {
     auto connection = connectToServer(url_);
     {
       std::lock_guard guard(lock_);
-      connection_ = std::move(connection);
+      // An earlier attempt that was given up but ended after this one began left its connection.
+      connection.swap(connection_);
     }
+    // That one goes outside the lock: its end waits for a message of it being handled, and the
+    // handling takes the lock.
+    connection.reset();
     afterConnect();
     return true;
   } catch (const std::exception&) {

@@ -298,6 +298,8 @@ std::thread keepConnecting(nw::sim::LoopbackServer& remote, const std::atomic<bo
 
 TEST_F(NetworkInstrumentWalk, MeasurementsKeepArrivingIntactWhileHostileServersRunBeside) {
   constexpr auto kDuration = std::chrono::seconds(3);
+  // However slow the machine: the soak ends after both.
+  constexpr std::size_t kLeastMeasurements = 20;
   std::atomic<uint64_t> shift{0};  // each measurement is served other samples
   remote.on(KXISSScpStart, Reply::empty());
   remote.on(KXISSScpStop, Reply::empty());
@@ -366,7 +368,7 @@ TEST_F(NetworkInstrumentWalk, MeasurementsKeepArrivingIntactWhileHostileServersR
   std::vector<uint16_t> second(length, 0);
   void* buffers[2] = {first.data(), second.data()};
   const auto end = std::chrono::steady_clock::now() + kDuration;
-  while (intact && std::chrono::steady_clock::now() < end) {
+  while (intact && (measured < kLeastMeasurements || std::chrono::steady_clock::now() < end)) {
     shift = (measured * 37) % 1000;
     const auto asked = std::chrono::steady_clock::now();
     intact = korvex_hw_oscilloscope_start(device);
@@ -393,7 +395,6 @@ TEST_F(NetworkInstrumentWalk, MeasurementsKeepArrivingIntactWhileHostileServersR
   const bool hostileInstrumentsGone =
       waitUntil([] { return korvex_hw_devicelist_get_count() == 3; }, std::chrono::seconds(20));
   EXPECT_TRUE(intact) << "measurement " << measured;
-  EXPECT_GE(measured, 20u);
   EXPECT_LT(longestWait, std::chrono::seconds(2));
   EXPECT_TRUE(additionTold);
   EXPECT_TRUE(hostileInstrumentsGone) << korvex_hw_devicelist_get_count() << " instruments listed";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <string>
@@ -93,6 +94,27 @@ TEST_F(DeviceListTest, AnItemThatComesBackIsANewDevice) {
   list.add(makeItem(5));
   list.endUpdate();
   EXPECT_EQ(drain(), (Log{"changed", "removed 5 1 0", "added 5"}));
+}
+
+// A server that goes takes its instruments out one by one; each is told, but in one round, not
+// in one round each (each round walks the whole list).
+TEST_F(DeviceListTest, InstrumentsLeavingTogetherAreToldInOneRound) {
+  constexpr uint32_t kListed = 300;
+  std::vector<std::shared_ptr<TestItem>> items;
+  for (uint32_t serial = 1; serial <= kListed; ++serial) {
+    items.push_back(makeItem(serial));
+    list.add(items.back());
+  }
+  drain();
+  // Held until every removal is queued, as a server marks its items while the loop is busy.
+  std::promise<void> allMarked;
+  loop.post([done = allMarked.get_future().share()] { done.wait(); });
+  for (const auto& item : items) item->setRemoved();
+  allMarked.set_value();
+  const Log told = drain();
+  EXPECT_EQ(std::count(told.begin(), told.end(), "changed"), 1);
+  EXPECT_EQ(told.size(), kListed + 1);
+  EXPECT_EQ(list.getCount(), 0u);
 }
 
 TEST_F(DeviceListTest, LookupsIgnoreZero) {
