@@ -20,11 +20,27 @@
 #include <cstring>
 #include <tuple>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void RefuseSerialSetting() { throw Exception(QStringLiteral("Invalid property value!")); }
 
-int64_t RoundToEven(double x) { return SaturatedBitCount(std::nearbyint(x)); }
+// To the nearest whole count, ties to even, as nearbyint gives it in the processor's rounding
+// mode, in one instruction: the library's call, and the registers spilled around it, stood in
+// every segment's framing. Beyond the largest count a double is whole already.
+int64_t RoundToEven(double x) {
+  if (std::fabs(x) <= kLargestBitCount) [[likely]] {
+#if defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(x));
+#else
+    return std::llrint(x);
+#endif
+  }
+  return SaturatedBitCount(x);
+}
 
 // A change of level lies within a sample of its bit boundary, as the sampling places it; slow
 // edges lengthen a long run of space by a sample more. One further off than that, and within that
@@ -338,12 +354,13 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
                  SetDataFlagsMasked(timeBase, kDataContinuation | kDataFinal, flags, false), flags, A->GetTimeStamp());
 }
 
-void TWorkerSectionToSerial::AddElement(const TFraming& f, int64_t begin, int64_t end, uint16_t data, uint16_t flags) {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::AddElement(const TFraming& f, int64_t begin, int64_t end,
+                                                                      uint16_t data, uint16_t flags) {
   f.Out.Sections.push_back(TSection64{begin, end});
   f.Out.Elements.push_back(TUARTMessage{data, flags});
 }
 
-void TWorkerSectionToSerial::OpenWord(const TFraming& f) const {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::OpenWord(const TFraming& f) const {
   f.Cache.data = 0;
   f.Cache.flags = 0;
   f.Cache.bParityChecked = FParityKind == spNone;
@@ -351,7 +368,8 @@ void TWorkerSectionToSerial::OpenWord(const TFraming& f) const {
   f.Cache.nBitCount = 0;
 }
 
-void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags, const TFraming& f) const {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags,
+                                                                     const TFraming& f) const {
   uint16_t data = f.Cache.data;
   if (FBitOrder == boMSBFirst) data = ReversedBits(data, FDataBitCount);
   TUARTMessage m{0, flags};
@@ -362,8 +380,9 @@ void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags, const TFrami
   f.Cache.State = ssIdle;
 }
 
-void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid,
-                                       const TFraming& f) const {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg,
+                                                                     int64_t bits, const TFrameGrid& grid,
+                                                                     const TFraming& f) const {
   TCacheSectionToSerial& c = f.Cache;
   const int64_t breakMin = FMarkAfterBreakWidthMin != 0 ? int64_t(FBreakWidthMin) : int64_t(FBreakWidthMin) + 1;
   const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (bits < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
@@ -386,7 +405,9 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
   OpenWord(f);
 }
 
-void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid, const TFraming& f) const {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg,
+                                                                         const TFrameGrid& grid,
+                                                                         const TFraming& f) const {
   TCacheSectionToSerial& c = f.Cache;
   const bool level = seg.Level;
   // The change that begins the segment, and the run it ends.
@@ -495,8 +516,16 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
 template <class TSection>
 void TWorkerSectionToSerial::FrameInnerSegments(const TSection* sections, int64_t count, const TFrameGrid& grid) {
   const TFraming framing{FCache, FElementBegin, FFramed};
+  // The framing's state is kept in locals over the loop, where it can stay in registers (the
+  // framing's steps are inlined for that): through the references every element stored might
+  // alias it, and each step would load and store it.
   const auto frameRange = [&](const TFraming& f, int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; ++i) DecodeSegment(InnerSegment<TLineSegment>(sections, i, FInvert), grid, f);
+    TCacheSectionToSerial cache = f.Cache;
+    int64_t elementBegin = f.ElementBegin;
+    const TFraming local{cache, elementBegin, f.Out};
+    for (int64_t i = from; i < to; ++i) DecodeSegment(InnerSegment<TLineSegment>(sections, i, FInvert), grid, local);
+    f.Cache = cache;
+    f.ElementBegin = elementBegin;
   };
   // Each piece longer than its lead, so that no piece is empty.
   const int64_t pieces =
