@@ -65,6 +65,9 @@ bool RunInDoubt(double ASamples, double ASamplesPerBit) {
          ASamples <= std::min(ASamplesPerBit - kSamplingReach - kEdgeStretch, ASamplesPerBit / 2 + kSamplingReach);
 }
 
+// Every double of this size and more is whole.
+constexpr double kWholeFromHere = 0x1p52;
+
 // The bit cells whose middles lie in a run of space x bits long on the grid: a half bit more counts
 // no cell, as a receiver sampling mid-bit reads the cell beyond it at mark. (At two samples a bit,
 // 0x00 shows as nine and a half bits of space, and its stop bit is mark.)
@@ -73,6 +76,13 @@ int64_t CellsWithTheirMiddleIn(double x) {
   if (!(std::fabs(cells) <= kLargestBitCount)) return SaturatedBitCount(cells);
   // Rounded up by hand: the library's ceil costs the framing a tenth of its time.
   const int64_t whole = int64_t(cells);
+  if (std::fabs(cells) < kWholeFromHere) {
+    // Whether a fraction is left, found beside the truncation rather than after it (the count
+    // waits on it, and the branches on the count): the sum rounds a positive count below that
+    // size to the nearest whole one.
+    const double nearest = (cells + kWholeFromHere) - kWholeFromHere;
+    return whole + (cells > 0 && cells != nearest ? 1 : 0);
+  }
   return whole + (double(whole) < cells ? 1 : 0);
 }
 
@@ -518,12 +528,16 @@ void TWorkerSectionToSerial::FrameInnerSegments(const TSection* sections, int64_
   const TFraming framing{FCache, FElementBegin, FFramed};
   // The framing's state is kept in locals over the loop, where it can stay in registers (the
   // framing's steps are inlined for that): through the references every element stored might
-  // alias it, and each step would load and store it.
+  // alias it, and each step would load and store it. So are the edges, the polarity and the grid,
+  // which each step would otherwise load again.
   const auto frameRange = [&](const TFraming& f, int64_t from, int64_t to) {
     TCacheSectionToSerial cache = f.Cache;
     int64_t elementBegin = f.ElementBegin;
     const TFraming local{cache, elementBegin, f.Out};
-    for (int64_t i = from; i < to; ++i) DecodeSegment(InnerSegment<TLineSegment>(sections, i, FInvert), grid, local);
+    const TSection* const edges = sections;
+    const bool invert = FInvert;
+    const TFrameGrid g = grid;
+    for (int64_t i = from; i < to; ++i) DecodeSegment(InnerSegment<TLineSegment>(edges, i, invert), g, local);
     f.Cache = cache;
     f.ElementBegin = elementBegin;
   };
