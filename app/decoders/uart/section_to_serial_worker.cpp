@@ -53,16 +53,26 @@ constexpr double kJudgedGlitchOfBit = 0.25;
 // Space this long on an idle line is no start bit, and yet a start bit the sampling shortened.
 constexpr double kShortenedStartOfBit = 0.4;
 
-// AOffset: in samples from the grid; AStretched: of a change at the stop position out of space
-// that slow edges may have lengthened (0x00 shows as nine and a half bits at two samples a bit).
-bool ChangeInDoubt(double AOffset, bool AStretched, double ASamplesPerBit) {
-  const double off = std::fabs(AStretched && AOffset > 0 ? std::max(0.0, AOffset - kEdgeStretch) : AOffset);
-  return off >= kSamplingReach && off + kSamplingReach > ASamplesPerBit / 2;
+// Where changes and runs are in doubt at a number of samples a bit, worked out once for a grid.
+struct TDoubtReach {
+  double HalfBit;
+  double ShortestRun, LongestRun;  // of those in doubt
+};
+
+TDoubtReach DoubtReachAt(double ASamplesPerBit) {
+  return {ASamplesPerBit / 2, kJudgedGlitchOfBit * ASamplesPerBit,
+          std::min(ASamplesPerBit - kSamplingReach - kEdgeStretch, ASamplesPerBit / 2 + kSamplingReach)};
 }
 
-bool RunInDoubt(double ASamples, double ASamplesPerBit) {
-  return ASamples >= kJudgedGlitchOfBit * ASamplesPerBit &&
-         ASamples <= std::min(ASamplesPerBit - kSamplingReach - kEdgeStretch, ASamplesPerBit / 2 + kSamplingReach);
+// AOffset: in samples from the grid; AStretched: of a change at the stop position out of space
+// that slow edges may have lengthened (0x00 shows as nine and a half bits at two samples a bit).
+bool ChangeInDoubt(double AOffset, bool AStretched, const TDoubtReach& AReach) {
+  const double off = std::fabs(AStretched && AOffset > 0 ? std::max(0.0, AOffset - kEdgeStretch) : AOffset);
+  return off >= kSamplingReach && off + kSamplingReach > AReach.HalfBit;
+}
+
+bool RunInDoubt(double ASamples, const TDoubtReach& AReach) {
+  return ASamples >= AReach.ShortestRun && ASamples <= AReach.LongestRun;
 }
 
 // Every double of this size and more is whole.
@@ -165,6 +175,7 @@ struct TWorkerSectionToSerial::TFrameGrid {
   // The space in bits beyond which the line holds a break: a frame with that stop length, and the
   // sample by which the sampling may stretch the longest space of a word (0x00) as a margin.
   double BreakBits;
+  TDoubtReach Doubt;
 };
 
 // One level of the line between two section edges: P0 and P1 bound it as the sections give them (a
@@ -313,8 +324,10 @@ TWorkerSectionToSerial::TFrameGrid TWorkerSectionToSerial::GridAt(double ABitsPe
   const double syncMark = std::max(1.0, stopLength);
   // A sample's margin, at most a bit's: at fewer samples a bit than one nothing is read reliably.
   const double breakBits = double(frameBits - 1) + syncMark + std::min(ABitsPerSample, 1.0);
-  return TFrameGrid{ABitsPerSample, 1 / ABitsPerSample,  frameBits, stopLength,
-                    wholeStopBits,  markBeforeStartEdge, syncMark,  breakBits};
+  const double samplesPerBit = 1 / ABitsPerSample;
+  return TFrameGrid{ABitsPerSample, samplesPerBit, frameBits,
+                    stopLength,     wholeStopBits, markBeforeStartEdge,
+                    syncMark,       breakBits,     DoubtReachAt(samplesPerBit)};
 }
 
 TKXDataPtr TWorkerSectionToSerial::WordsOf(const TFramedElements& AFramed, int64_t ALow, bool AIs32,
@@ -423,9 +436,8 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
   // The change that begins the segment, and the run it ends.
   if (c.State == ssStarted &&
       (ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition,
-                     level && c.nBitCount == FDataBitCount && c.bParityChecked && c.multidropChecked,
-                     grid.SamplesPerBit) ||
-       RunInDoubt(double(seg.Enter - c.nRunEnter), grid.SamplesPerBit)))
+                     level && c.nBitCount == FDataBitCount && c.bParityChecked && c.multidropChecked, grid.Doubt) ||
+       RunInDoubt(double(seg.Enter - c.nRunEnter), grid.Doubt)))
     c.flags |= UART_FLAG_BITSINDOUBT;
   c.nRunEnter = seg.Enter;
   if (c.State == ssIdle) {
