@@ -99,7 +99,8 @@ void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TL
           p += kByteMaskSamples;
           continue;
         }
-        const uint64_t atLeastA = RunByteMaskAtLeast(p, a), atLeastB = RunByteMaskAtLeast(p, b);
+        // Levels between the same two codes (as on logic) take one mask.
+        const uint64_t atLeastA = RunByteMaskAtLeast(p, a), atLeastB = a == b ? atLeastA : RunByteMaskAtLeast(p, b);
         const uint64_t beginMask = kHigh ? atLeastA : ~atLeastA, endMask = kHigh ? ~atLeastB : atLeastB;
         const int64_t at = s.Low + (p - x);
         for (int k = 0;;) {

@@ -20,11 +20,27 @@
 #include <cstring>
 #include <tuple>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void RefuseSerialSetting() { throw Exception(QStringLiteral("Invalid property value!")); }
 
-int64_t RoundToEven(double x) { return SaturatedBitCount(std::nearbyint(x)); }
+// To the nearest whole count, ties to even, as nearbyint gives it in the processor's rounding
+// mode, in one instruction: the library's call, and the registers spilled around it, stood in
+// every segment's framing. Beyond the largest count a double is whole already.
+int64_t RoundToEven(double x) {
+  if (std::fabs(x) <= kLargestBitCount) [[likely]] {
+#if defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(x));
+#else
+    return std::llrint(x);
+#endif
+  }
+  return SaturatedBitCount(x);
+}
 
 // A change of level lies within a sample of its bit boundary, as the sampling places it; slow
 // edges lengthen a long run of space by a sample more. One further off than that, and within that
@@ -37,17 +53,30 @@ constexpr double kJudgedGlitchOfBit = 0.25;
 // Space this long on an idle line is no start bit, and yet a start bit the sampling shortened.
 constexpr double kShortenedStartOfBit = 0.4;
 
-// AOffset: in samples from the grid; AStretched: of a change at the stop position out of space
-// that slow edges may have lengthened (0x00 shows as nine and a half bits at two samples a bit).
-bool ChangeInDoubt(double AOffset, bool AStretched, double ASamplesPerBit) {
-  const double off = std::fabs(AStretched && AOffset > 0 ? std::max(0.0, AOffset - kEdgeStretch) : AOffset);
-  return off >= kSamplingReach && off + kSamplingReach > ASamplesPerBit / 2;
+// Where changes and runs are in doubt at a number of samples a bit, worked out once for a grid.
+struct TDoubtReach {
+  double HalfBit;
+  double ShortestRun, LongestRun;  // of those in doubt
+};
+
+TDoubtReach DoubtReachAt(double ASamplesPerBit) {
+  return {ASamplesPerBit / 2, kJudgedGlitchOfBit * ASamplesPerBit,
+          std::min(ASamplesPerBit - kSamplingReach - kEdgeStretch, ASamplesPerBit / 2 + kSamplingReach)};
 }
 
-bool RunInDoubt(double ASamples, double ASamplesPerBit) {
-  return ASamples >= kJudgedGlitchOfBit * ASamplesPerBit &&
-         ASamples <= std::min(ASamplesPerBit - kSamplingReach - kEdgeStretch, ASamplesPerBit / 2 + kSamplingReach);
+// AOffset: in samples from the grid; AStretched: of a change at the stop position out of space
+// that slow edges may have lengthened (0x00 shows as nine and a half bits at two samples a bit).
+bool ChangeInDoubt(double AOffset, bool AStretched, const TDoubtReach& AReach) {
+  const double off = std::fabs(AStretched && AOffset > 0 ? std::max(0.0, AOffset - kEdgeStretch) : AOffset);
+  return off >= kSamplingReach && off + kSamplingReach > AReach.HalfBit;
 }
+
+bool RunInDoubt(double ASamples, const TDoubtReach& AReach) {
+  return ASamples >= AReach.ShortestRun && ASamples <= AReach.LongestRun;
+}
+
+// Every double of this size and more is whole.
+constexpr double kWholeFromHere = 0x1p52;
 
 // The bit cells whose middles lie in a run of space x bits long on the grid: a half bit more counts
 // no cell, as a receiver sampling mid-bit reads the cell beyond it at mark. (At two samples a bit,
@@ -57,6 +86,13 @@ int64_t CellsWithTheirMiddleIn(double x) {
   if (!(std::fabs(cells) <= kLargestBitCount)) return SaturatedBitCount(cells);
   // Rounded up by hand: the library's ceil costs the framing a tenth of its time.
   const int64_t whole = int64_t(cells);
+  if (std::fabs(cells) < kWholeFromHere) {
+    // Whether a fraction is left, found beside the truncation rather than after it (the count
+    // waits on it, and the branches on the count): the sum rounds a positive count below that
+    // size to the nearest whole one.
+    const double nearest = (cells + kWholeFromHere) - kWholeFromHere;
+    return whole + (cells > 0 && cells != nearest ? 1 : 0);
+  }
   return whole + (double(whole) < cells ? 1 : 0);
 }
 
@@ -139,6 +175,7 @@ struct TWorkerSectionToSerial::TFrameGrid {
   // The space in bits beyond which the line holds a break: a frame with that stop length, and the
   // sample by which the sampling may stretch the longest space of a word (0x00) as a margin.
   double BreakBits;
+  TDoubtReach Doubt;
 };
 
 // One level of the line between two section edges: P0 and P1 bound it as the sections give them (a
@@ -287,8 +324,10 @@ TWorkerSectionToSerial::TFrameGrid TWorkerSectionToSerial::GridAt(double ABitsPe
   const double syncMark = std::max(1.0, stopLength);
   // A sample's margin, at most a bit's: at fewer samples a bit than one nothing is read reliably.
   const double breakBits = double(frameBits - 1) + syncMark + std::min(ABitsPerSample, 1.0);
-  return TFrameGrid{ABitsPerSample, 1 / ABitsPerSample,  frameBits, stopLength,
-                    wholeStopBits,  markBeforeStartEdge, syncMark,  breakBits};
+  const double samplesPerBit = 1 / ABitsPerSample;
+  return TFrameGrid{ABitsPerSample, samplesPerBit, frameBits,
+                    stopLength,     wholeStopBits, markBeforeStartEdge,
+                    syncMark,       breakBits,     DoubtReachAt(samplesPerBit)};
 }
 
 TKXDataPtr TWorkerSectionToSerial::WordsOf(const TFramedElements& AFramed, int64_t ALow, bool AIs32,
@@ -338,12 +377,13 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
                  SetDataFlagsMasked(timeBase, kDataContinuation | kDataFinal, flags, false), flags, A->GetTimeStamp());
 }
 
-void TWorkerSectionToSerial::AddElement(const TFraming& f, int64_t begin, int64_t end, uint16_t data, uint16_t flags) {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::AddElement(const TFraming& f, int64_t begin, int64_t end,
+                                                                      uint16_t data, uint16_t flags) {
   f.Out.Sections.push_back(TSection64{begin, end});
   f.Out.Elements.push_back(TUARTMessage{data, flags});
 }
 
-void TWorkerSectionToSerial::OpenWord(const TFraming& f) const {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::OpenWord(const TFraming& f) const {
   f.Cache.data = 0;
   f.Cache.flags = 0;
   f.Cache.bParityChecked = FParityKind == spNone;
@@ -351,7 +391,8 @@ void TWorkerSectionToSerial::OpenWord(const TFraming& f) const {
   f.Cache.nBitCount = 0;
 }
 
-void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags, const TFraming& f) const {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags,
+                                                                     const TFraming& f) const {
   uint16_t data = f.Cache.data;
   if (FBitOrder == boMSBFirst) data = ReversedBits(data, FDataBitCount);
   TUARTMessage m{0, flags};
@@ -362,8 +403,9 @@ void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags, const TFrami
   f.Cache.State = ssIdle;
 }
 
-void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid,
-                                       const TFraming& f) const {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg,
+                                                                     int64_t bits, const TFrameGrid& grid,
+                                                                     const TFraming& f) const {
   TCacheSectionToSerial& c = f.Cache;
   const int64_t breakMin = FMarkAfterBreakWidthMin != 0 ? int64_t(FBreakWidthMin) : int64_t(FBreakWidthMin) + 1;
   const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (bits < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
@@ -386,15 +428,16 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
   OpenWord(f);
 }
 
-void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid, const TFraming& f) const {
+[[gnu::always_inline]] inline void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg,
+                                                                         const TFrameGrid& grid,
+                                                                         const TFraming& f) const {
   TCacheSectionToSerial& c = f.Cache;
   const bool level = seg.Level;
   // The change that begins the segment, and the run it ends.
   if (c.State == ssStarted &&
       (ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition,
-                     level && c.nBitCount == FDataBitCount && c.bParityChecked && c.multidropChecked,
-                     grid.SamplesPerBit) ||
-       RunInDoubt(double(seg.Enter - c.nRunEnter), grid.SamplesPerBit)))
+                     level && c.nBitCount == FDataBitCount && c.bParityChecked && c.multidropChecked, grid.Doubt) ||
+       RunInDoubt(double(seg.Enter - c.nRunEnter), grid.Doubt)))
     c.flags |= UART_FLAG_BITSINDOUBT;
   c.nRunEnter = seg.Enter;
   if (c.State == ssIdle) {
@@ -495,8 +538,20 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
 template <class TSection>
 void TWorkerSectionToSerial::FrameInnerSegments(const TSection* sections, int64_t count, const TFrameGrid& grid) {
   const TFraming framing{FCache, FElementBegin, FFramed};
+  // The framing's state is kept in locals over the loop, where it can stay in registers (the
+  // framing's steps are inlined for that): through the references every element stored might
+  // alias it, and each step would load and store it. So are the edges, the polarity and the grid,
+  // which each step would otherwise load again.
   const auto frameRange = [&](const TFraming& f, int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; ++i) DecodeSegment(InnerSegment<TLineSegment>(sections, i, FInvert), grid, f);
+    TCacheSectionToSerial cache = f.Cache;
+    int64_t elementBegin = f.ElementBegin;
+    const TFraming local{cache, elementBegin, f.Out};
+    const TSection* const edges = sections;
+    const bool invert = FInvert;
+    const TFrameGrid g = grid;
+    for (int64_t i = from; i < to; ++i) DecodeSegment(InnerSegment<TLineSegment>(edges, i, invert), g, local);
+    f.Cache = cache;
+    f.ElementBegin = elementBegin;
   };
   // Each piece longer than its lead, so that no piece is empty.
   const int64_t pieces =
