@@ -76,28 +76,28 @@ class TElementPrinter::TLines {
     ++L.Used;
   }
   void PutInteger(int64_t v) {
-    constexpr size_t kLongest = 20;
-    char* to = Room(kLongest);
-    if (v < kEightDigits || v >= kTenDigits) {
-      L.Used += size_t(std::to_chars(to, to + kLongest, v).ptr - to);
-      return;
-    }
+    char* const to = Room(kLongestInteger);
+    L.Used += size_t(IntegerAt(to, v) - to);
+  }
+  // Writes v at ATo, which has room for kLongestInteger bytes, and returns the end of its digits.
+  static char* IntegerAt(char* ATo, int64_t v) {
+    if (v < kEightDigits || v >= kTenDigits) return std::to_chars(ATo, ATo + kLongestInteger, v).ptr;
     // Sample numbers of a long capture take eight to ten digits: written as pairs of digits,
     // from the last, that do not wait for one another.
     const uint64_t u = uint64_t(v);
     const uint32_t high = uint32_t(u / 100'000'000), low = uint32_t(u % 100'000'000);
     const uint32_t lowHigh = low / 10'000, lowLow = low % 10'000;
     const size_t length = high >= 10 ? 10 : high > 0 ? 9 : 8;
-    char* const end = to + length;
+    char* const end = ATo + length;
     PutPair(end - 2, lowLow % 100);
     PutPair(end - 4, lowLow / 100);
     PutPair(end - 6, lowHigh % 100);
     PutPair(end - 8, lowHigh / 100);
     if (length == 10)
-      PutPair(to, high);
+      PutPair(ATo, high);
     else if (length == 9)
-      to[0] = char('0' + high);
-    L.Used += length;
+      ATo[0] = char('0' + high);
+    return end;
   }
   static void PutPair(char* ATo, uint32_t ATwoDigits) { std::memcpy(ATo, kDigitPairs.data() + 2 * ATwoDigits, 2); }
   void PutTime(int64_t ASample) { Put(NumberText(double(ASample) / P.FRate, std::chars_format::general, 9)); }
@@ -110,6 +110,7 @@ class TElementPrinter::TLines {
     return pairs;
   }();
   static constexpr int64_t kEightDigits = 10'000'000, kTenDigits = 10'000'000'000;
+  static constexpr size_t kLongestInteger = 20;
   const TElementPrinter& P;
   TPrintedLines& L;
 };
@@ -247,10 +248,14 @@ void TElementPrinter::TLines::JsonLine(int64_t AFirst, int64_t ALast, const TEle
 }
 
 void TElementPrinter::TLines::TextLineHead(int64_t AFirst, int64_t ALast) {
-  PutInteger(AFirst);
-  Put(' ');
-  PutInteger(ALast);
-  Put(' ');
+  // The sample range written through a pointer of its own: a byte stored through the lines' text
+  // might be their count, which each step would otherwise store and load again.
+  char* const start = Room(2 * (kLongestInteger + 1));
+  char* to = IntegerAt(start, AFirst);
+  *to++ = ' ';
+  to = IntegerAt(to, ALast);
+  *to++ = ' ';
+  L.Used += size_t(to - start);
   if (P.FTime) {
     PutTime(AFirst);
     Put(' ');

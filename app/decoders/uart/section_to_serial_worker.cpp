@@ -42,6 +42,14 @@ int64_t RoundToEven(double x) {
   return SaturatedBitCount(x);
 }
 
+// The bits of a run, as a double: for a mark the count rounded to the nearest whole one by a sum,
+// the same whole number that RoundToEven gives, found without its conversion to an integer and
+// back. The grid's next position waits on it, and every later segment on that.
+[[gnu::always_inline]] inline double MarkBitsAsFound(bool AMark, double x, int64_t ABits) {
+  constexpr double kRoundedBySum = 0x1p51, kRoundingSum = 0x1.8p52;
+  return AMark && std::fabs(x) < kRoundedBySum ? (x + kRoundingSum) - kRoundingSum : double(ABits);
+}
+
 // A change of level lies within a sample of its bit boundary, as the sampling places it; slow
 // edges lengthen a long run of space by a sample more. One further off than that, and within that
 // reach of the middle between two boundaries, may end either bit; so may a run about half a bit
@@ -447,7 +455,7 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
   double x = (double(seg.Leave - c.nPositionStart) - c.dPosition) * grid.BitsPerSample;
   int64_t k = level ? RoundToEven(x) : CellsWithTheirMiddleIn(x);
   // No bit moves the grid: at a bit of infinitely many samples, none times infinity would be NaN.
-  if (k != 0) c.dPosition += double(k) * grid.SamplesPerBit;
+  if (k != 0) c.dPosition += MarkBitsAsFound(level, x, k) * grid.SamplesPerBit;
 
   if (c.State == ssIdle) {
     if (level) {
