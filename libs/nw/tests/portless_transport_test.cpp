@@ -86,6 +86,8 @@ TEST_F(PortlessTransport, ADialerMaySetTheDialerWhileItDials) {
   korvex_nw_connection* connection = outcome.get();
   ASSERT_NE(connection, nullptr);
   ConnectionGuard guard{connection};
+  // The server takes its end of the pair on its own thread, maybe after the caller heard of it.
+  EXPECT_TRUE(server.waitForConnections(1, std::chrono::seconds(60)));
   EXPECT_EQ(server.connectionCount(), 1u);
   EXPECT_EQ(dials, 1);
 }
