@@ -1,6 +1,7 @@
 #include "element_printer.h"
 
 #include "chain_options.h"
+#include "line_text_memo.h"
 #include "record_fields.h"
 
 #include "arrays/array_interfaces.h"
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <unistd.h>
 
@@ -54,9 +56,10 @@ class TElementPrinter::TLines {
 
   // A JSON object's line, of the fields filled.
   void JsonLine(int64_t AFirst, int64_t ALast, const TElementFields& AFields);
-  // A text line in two steps: its sample range and the decoder's name, after which the fields are
-  // written in place (TElementFields::Into); then its end.
-  void TextLineHead(int64_t AFirst, int64_t ALast);
+  // A text line in steps: its sample range, the decoder's name, after which the fields are
+  // written in place (TElementFields::Into), and its end.
+  void TextLineRange(int64_t AFirst, int64_t ALast);
+  void TextLineName() { Put(P.FName); }
   void TextLineEnd() { Put('\n'); }
 
  private:
@@ -139,6 +142,12 @@ void TElementPrinter::FormatLines(const TKXDataPtr& AResult, TPrintedLines& ALin
   const TKxRecordInfo* record = plain.Fields ? elements->GetRecordInfo() : nullptr;
   const data_arrays::TArrayData held(record && size_t(record->GetSize()) == plain.Size ? elements.get() : nullptr);
   const char* const records = static_cast<const char*>(held.Pointer());
+  // A memo of the lines' texts is worth its table from a few hundred lines on.
+  constexpr int64_t kLinesWorthAMemo = 256;
+  std::optional<TLineTextMemo> memo;
+  if (!FJson && records && plain.Size <= TLineTextMemo::kLongestRecord && record->InterfaceOffsets().empty() &&
+      high - low + 1 >= kLinesWorthAMemo)
+    memo.emplace(plain.Size);
   TLines lines(*this, ALines);
   TElementFields fields;
   const auto fill = [&](int64_t i) {
@@ -161,14 +170,20 @@ void TElementPrinter::FormatLines(const TKXDataPtr& AResult, TPrintedLines& ALin
       // A line cut off by a failure to read its fields is no line.
       const size_t lineStart = ALines.Used;
       try {
-        lines.TextLineHead(range.nBegin, range.nEnd);
-        fields.Into(ALines);
-        fill(i);
+        lines.TextLineRange(range.nBegin, range.nEnd);
+        const char* const memoRecord = memo ? records + size_t(i - low) * plain.Size : nullptr;
+        if (!memoRecord || !memo->Put(memoRecord, ALines)) {
+          const size_t afterRange = ALines.Used;
+          lines.TextLineName();
+          fields.Into(ALines);
+          fill(i);
+          lines.TextLineEnd();
+          if (memoRecord) memo->Keep(memoRecord, {ALines.Text.get() + afterRange, ALines.Used - afterRange});
+        }
       } catch (...) {
         ALines.Used = lineStart;
         throw;
       }
-      lines.TextLineEnd();
     }
     ++ALines.Elements;
     AEachLine(ALines);
@@ -247,7 +262,7 @@ void TElementPrinter::TLines::JsonLine(int64_t AFirst, int64_t ALast, const TEle
   Put("]}\n", 3);
 }
 
-void TElementPrinter::TLines::TextLineHead(int64_t AFirst, int64_t ALast) {
+void TElementPrinter::TLines::TextLineRange(int64_t AFirst, int64_t ALast) {
   // The sample range written through a pointer of its own: a byte stored through the lines' text
   // might be their count, which each step would otherwise store and load again.
   char* const start = Room(2 * (kLongestInteger + 1));
@@ -262,5 +277,4 @@ void TElementPrinter::TLines::TextLineHead(int64_t AFirst, int64_t ALast) {
     PutTime(ALast);
     Put(' ');
   }
-  Put(P.FName);
 }

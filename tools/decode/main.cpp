@@ -38,8 +38,10 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 constexpr int64_t kAnalogStreamPart = int64_t(1) << 17, kLogicStreamPart = int64_t(1) << 18;
 // Where a decoder's elements do not depend on the parts' size, larger parts cost fewer handoffs,
 // which weigh most on a busy machine or on one processor that switches between the stages, and
-// give a decoder lent threads more to split.
-constexpr int64_t kLogicAnyPart = int64_t(1) << 21;
+// give a decoder lent threads more to split. Split side by side, a part costs the wake-ups of the
+// threads it is split over as well, which outweigh the caches that smaller parts stay in: a gigabyte
+// of UART words took 6 % less time on 4 processors in parts twice as large, and 2 % more on one.
+constexpr int64_t kLogicAnyPart = int64_t(1) << 21, kLogicAnyPartSideBySide = int64_t(1) << 22;
 constexpr int kReadersWithProcessorsToSpare = 3, kProcessorsForReaders = 4;
 // Sets the processors the threads are sized for in place of those the process may run on: the
 // output is the same at any count, which the tests check at counts the machine need not have.
@@ -332,7 +334,8 @@ int Run(const TArguments& args) {
   const int64_t total = capture->SampleCount;
   const bool anyParts =
       !capture->Analog && lineDecoder && chain->DecodesAlikeInAnyParts && chain->DecodesAlikeInAnyParts(*lineDecoder);
-  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : anyParts ? kLogicAnyPart : kLogicStreamPart;
+  const int64_t anyPart = plan.Framers > 1 ? kLogicAnyPartSideBySide : kLogicAnyPart;
+  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : anyParts ? anyPart : kLogicStreamPart;
   const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : streamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {

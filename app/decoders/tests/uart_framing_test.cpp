@@ -276,6 +276,17 @@ TEST(UartFraming, ARunOfSpaceCountsEveryOneOfItsSamples) {
   EXPECT_EQ(elements[0].Begin, 48);
 }
 
+TEST(UartFraming, AMarkEndingHalfwayBetweenTwoBoundariesTakesTheEvenCountFromTheGrid) {
+  // 8N1 at exactly eight samples a bit: after the start bit a mark of a bit and a half, two bits
+  // to the even count from the grid's position (one from the start bit's begin, where the two and
+  // a half bits would round to two), then five bits of space and mark: 0x83, its bits in doubt.
+  const std::vector<TUartElement> read = FramedLine(LineOfRuns({{1, 40}, {0, 8}, {1, 12}, {0, 44}, {1, 40}}), 125000);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].Data, 0x8083);
+  EXPECT_EQ(read[0].Flags, UART_FLAG_BITSINDOUBT);
+  EXPECT_EQ(read[0].Begin, 40);
+}
+
 TEST(UartFraming, ABitTheSamplingCannotSeparateCastsDoubtOnItsWord) {
   // 0x2C in 6N1 at exactly three samples a bit, bit 4 (space) split by a sample's glitch: its
   // three samples read space, mark, space, which at three samples a bit may be that bit or a mark

@@ -42,14 +42,6 @@ int64_t RoundToEven(double x) {
   return SaturatedBitCount(x);
 }
 
-// The bits of a run, as a double: for a mark the count rounded to the nearest whole one by a sum,
-// the same whole number that RoundToEven gives, found without its conversion to an integer and
-// back. The grid's next position waits on it, and every later segment on that.
-[[gnu::always_inline]] inline double MarkBitsAsFound(bool AMark, double x, int64_t ABits) {
-  constexpr double kRoundedBySum = 0x1p51, kRoundingSum = 0x1.8p52;
-  return AMark && std::fabs(x) < kRoundedBySum ? (x + kRoundingSum) - kRoundingSum : double(ABits);
-}
-
 // A change of level lies within a sample of its bit boundary, as the sampling places it; slow
 // edges lengthen a long run of space by a sample more. One further off than that, and within that
 // reach of the middle between two boundaries, may end either bit; so may a run about half a bit
@@ -75,12 +67,12 @@ TDoubtReach DoubtReachAt(double ASamplesPerBit) {
 // AOffset: in samples from the grid; AStretched: of a change at the stop position out of space
 // that slow edges may have lengthened (0x00 shows as nine and a half bits at two samples a bit).
 bool ChangeInDoubt(double AOffset, bool AStretched, const TDoubtReach& AReach) {
-  const double off = std::fabs(AStretched && AOffset > 0 ? std::max(0.0, AOffset - kEdgeStretch) : AOffset);
-  return off >= kSamplingReach && off + kSamplingReach > AReach.HalfBit;
+  const double off = std::fabs((AStretched & (AOffset > 0)) ? std::max(0.0, AOffset - kEdgeStretch) : AOffset);
+  return (off >= kSamplingReach) & (off + kSamplingReach > AReach.HalfBit);
 }
 
 bool RunInDoubt(double ASamples, const TDoubtReach& AReach) {
-  return ASamples >= AReach.ShortestRun && ASamples <= AReach.LongestRun;
+  return (ASamples >= AReach.ShortestRun) & (ASamples <= AReach.LongestRun);
 }
 
 // Every double of this size and more is whole.
@@ -89,7 +81,7 @@ constexpr double kWholeFromHere = 0x1p52;
 // The bit cells whose middles lie in a run of space x bits long on the grid: a half bit more counts
 // no cell, as a receiver sampling mid-bit reads the cell beyond it at mark. (At two samples a bit,
 // 0x00 shows as nine and a half bits of space, and its stop bit is mark.)
-int64_t CellsWithTheirMiddleIn(double x) {
+[[gnu::always_inline]] inline int64_t CellsWithTheirMiddleIn(double x) {
   const double cells = x - 0.5;
   if (!(std::fabs(cells) <= kLargestBitCount)) return SaturatedBitCount(cells);
   // Rounded up by hand: the library's ceil costs the framing a tenth of its time.
@@ -103,6 +95,16 @@ int64_t CellsWithTheirMiddleIn(double x) {
   }
   return whole + (double(whole) < cells ? 1 : 0);
 }
+
+// The bit cells a run covers on the grid, x bits long: a mark to the nearest whole bit, a space
+// by the cells whose middles it holds.
+[[gnu::always_inline]] inline int64_t BitsOfRun(bool AMark, double x) {
+  return AMark ? RoundToEven(x) : CellsWithTheirMiddleIn(x);
+}
+
+// The same, apart from the framing's path: taken where the count from the grid's start missed,
+// which the processor is not to wait on.
+[[gnu::noinline, gnu::cold]] int64_t BitsOfRunOffTheCount(bool AMark, double x) { return BitsOfRun(AMark, x); }
 
 uint16_t ReversedBits(uint16_t value, int32_t count) {
   uint16_t r = 0;
@@ -423,6 +425,7 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
   c.bNextWordInDoubt = false;
   c.dPosition = 0;
   c.nPositionStart = seg.Leave;
+  c.nGridBits = 0;
   if (FMarkAfterBreakWidthMin != 0) {
     AddElement(f, begin, seg.P1, 0, flags);
     c.State = ssBreaked;
@@ -441,21 +444,33 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
                                                                          const TFraming& f) const {
   TCacheSectionToSerial& c = f.Cache;
   const bool level = seg.Level;
-  // The change that begins the segment, and the run it ends.
-  if (c.State == ssStarted &&
-      (ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition,
-                     level && c.nBitCount == FDataBitCount && c.bParityChecked && c.multidropChecked, grid.Doubt) ||
-       RunInDoubt(double(seg.Enter - c.nRunEnter), grid.Doubt)))
-    c.flags |= UART_FLAG_BITSINDOUBT;
+  // The change that begins the segment, and the run it ends: tested whole, without a branch for
+  // each part of the test, which nearly always holds alike.
+  if (c.State == ssStarted) {
+    const bool atStop = level & (c.nBitCount == FDataBitCount) & c.bParityChecked & c.multidropChecked;
+    const bool inDoubt = ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition, atStop, grid.Doubt) |
+                         RunInDoubt(double(seg.Enter - c.nRunEnter), grid.Doubt);
+    c.flags = uint16_t(c.flags | (inDoubt ? uint32_t(UART_FLAG_BITSINDOUBT) : 0u));
+  }
   c.nRunEnter = seg.Enter;
   if (c.State == ssIdle) {
     c.dPosition = 0;
     c.nPositionStart = seg.Enter;
+    c.nGridBits = 0;
   }
-  double x = (double(seg.Leave - c.nPositionStart) - c.dPosition) * grid.BitsPerSample;
-  int64_t k = level ? RoundToEven(x) : CellsWithTheirMiddleIn(x);
+  // The run's bits, taken first as the bits from the grid's start to the change that ends it less
+  // those already counted, which does not wait on the grid's position: counted from the position,
+  // each run's bits waited on the last run's, and the grid's next position on them. The two counts
+  // differ only a hair from a boundary between two counts (or where a grid of no usable spacing
+  // saturates them, and they wrap around), and there the one from the position holds.
+  const double sinceStart = double(seg.Leave - c.nPositionStart);
+  int64_t k = int64_t(uint64_t(BitsOfRun(level, sinceStart * grid.BitsPerSample)) - uint64_t(c.nGridBits));
+  double x = (sinceStart - c.dPosition) * grid.BitsPerSample;
+  if (k != BitsOfRun(level, x)) [[unlikely]]
+    k = BitsOfRunOffTheCount(level, x);
+  c.nGridBits = int64_t(uint64_t(c.nGridBits) + uint64_t(k));
   // No bit moves the grid: at a bit of infinitely many samples, none times infinity would be NaN.
-  if (k != 0) c.dPosition += MarkBitsAsFound(level, x, k) * grid.SamplesPerBit;
+  if (k != 0) c.dPosition += double(k) * grid.SamplesPerBit;
 
   if (c.State == ssIdle) {
     if (level) {

@@ -29,6 +29,7 @@ struct TCacheSectionToSerial {
   int64_t nBegin = 0;  // first sample not yet covered by output; the open word's begin
   double dPosition = 0;
   int64_t nPositionStart = 0;
+  int64_t nGridBits = 0;  // the bits counted on the grid since nPositionStart, which dPosition spans
   // The record began at space, inside a word or a break whose start edge it does not show: no
   // falling edge is a start edge until the line has been at mark for a stop bit, as a receiver
   // synchronises.
