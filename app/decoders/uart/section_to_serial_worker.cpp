@@ -448,9 +448,9 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
   // each part of the test, which nearly always holds alike.
   if (c.State == ssStarted) {
     const bool atStop = level & (c.nBitCount == FDataBitCount) & c.bParityChecked & c.multidropChecked;
-    const bool inDoubt = ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition, atStop, grid.Doubt) |
-                         RunInDoubt(double(seg.Enter - c.nRunEnter), grid.Doubt);
-    c.flags = uint16_t(c.flags | (inDoubt ? uint32_t(UART_FLAG_BITSINDOUBT) : 0u));
+    const bool changeInDoubt = ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition, atStop, grid.Doubt);
+    const bool runInDoubt = RunInDoubt(double(seg.Enter - c.nRunEnter), grid.Doubt);
+    c.flags = uint16_t(c.flags | (changeInDoubt || runInDoubt ? uint32_t(UART_FLAG_BITSINDOUBT) : 0u));
   }
   c.nRunEnter = seg.Enter;
   if (c.State == ssIdle) {
