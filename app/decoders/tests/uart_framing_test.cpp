@@ -276,15 +276,24 @@ TEST(UartFraming, ARunOfSpaceCountsEveryOneOfItsSamples) {
   EXPECT_EQ(elements[0].Begin, 48);
 }
 
-TEST(UartFraming, AMarkEndingHalfwayBetweenTwoBoundariesTakesTheEvenCountFromTheGrid) {
+TEST(UartFraming, ARunEndingHalfwayBetweenTwoBoundariesTakesItsCountFromTheGrid) {
   // 8N1 at exactly eight samples a bit: after the start bit a mark of a bit and a half, two bits
   // to the even count from the grid's position (one from the start bit's begin, where the two and
   // a half bits would round to two), then five bits of space and mark: 0x83, its bits in doubt.
-  const std::vector<TUartElement> read = FramedLine(LineOfRuns({{1, 40}, {0, 8}, {1, 12}, {0, 44}, {1, 40}}), 125000);
-  ASSERT_EQ(read.size(), 1u);
-  EXPECT_EQ(read[0].Data, 0x8083);
-  EXPECT_EQ(read[0].Flags, UART_FLAG_BITSINDOUBT);
-  EXPECT_EQ(read[0].Begin, 40);
+  const std::vector<TUartElement> mark = FramedLine(LineOfRuns({{1, 40}, {0, 8}, {1, 12}, {0, 44}, {1, 40}}), 125000);
+  ASSERT_EQ(mark.size(), 1u);
+  EXPECT_EQ(mark[0].Data, 0x8083);
+  EXPECT_EQ(mark[0].Flags, UART_FLAG_BITSINDOUBT);
+  EXPECT_EQ(mark[0].Begin, 40);
+  // 300 Bd: the start bit, six bits of mark, then space to seven bits and a half from the start
+  // bit's begin, which the grid's position, moved by a bit and by six in turn, places a hair past
+  // half a bit, one cell (the count from the start bit's begin finds none): 0xBF, in doubt.
+  const std::vector<TUartElement> space =
+      FramedLine(LineOfRuns({{1, 10000}, {0, 3333}, {1, 20000}, {0, 1667}, {1, 20000}}), 300);
+  ASSERT_EQ(space.size(), 1u);
+  EXPECT_EQ(space[0].Data, 0x80BF);
+  EXPECT_EQ(space[0].Flags & UART_FLAG_BITSINDOUBT, UART_FLAG_BITSINDOUBT);
+  EXPECT_EQ(space[0].Begin, 10000);
 }
 
 TEST(UartFraming, ABitTheSamplingCannotSeparateCastsDoubtOnItsWord) {

@@ -67,6 +67,10 @@ TDoubtReach DoubtReachAt(double ASamplesPerBit) {
 // AOffset: in samples from the grid; AStretched: of a change at the stop position out of space
 // that slow edges may have lengthened (0x00 shows as nine and a half bits at two samples a bit).
 bool ChangeInDoubt(double AOffset, bool AStretched, const TDoubtReach& AReach) {
+  // A change within a sample of its boundary, as nearly every one lies, is in no doubt: the test
+  // below finds it no further off.
+  if (!(std::fabs(AOffset) >= kSamplingReach)) [[likely]]
+    return false;
   const double off = std::fabs((AStretched & (AOffset > 0)) ? std::max(0.0, AOffset - kEdgeStretch) : AOffset);
   return (off >= kSamplingReach) & (off + kSamplingReach > AReach.HalfBit);
 }
@@ -100,6 +104,26 @@ constexpr double kWholeFromHere = 0x1p52;
 // by the cells whose middles it holds.
 [[gnu::always_inline]] inline int64_t BitsOfRun(bool AMark, double x) {
   return AMark ? RoundToEven(x) : CellsWithTheirMiddleIn(x);
+}
+
+// A first guess of BitsOfRun(AMark, x), in one or two instructions where x86-64 has them, which
+// BitsOfRunAre then confirms: it differs where a space's x - 1/2 is whole, and where x is beyond
+// any count (the conversion then gives the value it gives for every such double).
+[[gnu::always_inline]] inline int64_t GuessedBitsOfRun(bool AMark, double x) {
+#if defined(__x86_64__)
+  return AMark ? _mm_cvtsd_si64(_mm_set_sd(x)) : _mm_cvttsd_si64(_mm_set_sd(x + 0.5));
+#else
+  return BitsOfRun(AMark, x);
+#endif
+}
+
+// Whether BitsOfRun(AMark, x) is k, without the rounding of a space's count: its cells are k where
+// k - 1 < x - 1/2 <= k, for a k that is a whole double with whole neighbours (a huge or wrapped k
+// fails, as NaN does).
+[[gnu::always_inline]] inline bool BitsOfRunAre(bool AMark, double x, int64_t k) {
+  if (AMark) return RoundToEven(x) == k;
+  const double cells = x - 0.5, whole = double(k);
+  return cells <= whole && cells > whole - 1 && std::fabs(whole) < kWholeFromHere;
 }
 
 // The same, apart from the framing's path: taken where the count from the grid's start missed,
@@ -458,15 +482,16 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
     c.nPositionStart = seg.Enter;
     c.nGridBits = 0;
   }
-  // The run's bits, taken first as the bits from the grid's start to the change that ends it less
-  // those already counted, which does not wait on the grid's position: counted from the position,
-  // each run's bits waited on the last run's, and the grid's next position on them. The two counts
-  // differ only a hair from a boundary between two counts (or where a grid of no usable spacing
-  // saturates them, and they wrap around), and there the one from the position holds.
+  // The run's bits, taken first as a guess of the bits from the grid's start to the change that
+  // ends it less those already counted, which does not wait on the grid's position: counted from
+  // the position, each run's bits waited on the last run's, and the grid's next position on them.
+  // Where the guess is not the count from the position (a hair from a boundary between two counts,
+  // at a space's half bit, or where a grid of no usable spacing saturates the counts and they wrap
+  // around), the count from the position holds.
   const double sinceStart = double(seg.Leave - c.nPositionStart);
-  int64_t k = int64_t(uint64_t(BitsOfRun(level, sinceStart * grid.BitsPerSample)) - uint64_t(c.nGridBits));
+  int64_t k = int64_t(uint64_t(GuessedBitsOfRun(level, sinceStart * grid.BitsPerSample)) - uint64_t(c.nGridBits));
   double x = (sinceStart - c.dPosition) * grid.BitsPerSample;
-  if (k != BitsOfRun(level, x)) [[unlikely]]
+  if (!BitsOfRunAre(level, x, k)) [[unlikely]]
     k = BitsOfRunOffTheCount(level, x);
   c.nGridBits = int64_t(uint64_t(c.nGridBits) + uint64_t(k));
   // No bit moves the grid: at a bit of infinitely many samples, none times infinity would be NaN.
