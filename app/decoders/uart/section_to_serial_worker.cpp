@@ -468,8 +468,9 @@ TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDat
                                                                          const TFraming& f) const {
   TCacheSectionToSerial& c = f.Cache;
   const bool level = seg.Level;
-  // The change that begins the segment, and the run it ends: tested whole, without a branch for
-  // each part of the test, which nearly always holds alike.
+  // The change that begins the segment, and the run it ends: tested without a branch for each
+  // part of the tests, which nearly always hold alike (a change within a sample of its boundary
+  // ends its test at once).
   if (c.State == ssStarted) {
     const bool atStop = level & (c.nBitCount == FDataBitCount) & c.bParityChecked & c.multidropChecked;
     const bool changeInDoubt = ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition, atStop, grid.Doubt);
